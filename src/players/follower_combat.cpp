@@ -1,0 +1,90 @@
+#include "gfx/screen.h"
+#include "players/player.h"
+#include "shell/random.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int followerMargin = 6;
+constexpr int hitReach = 5;  // pixels beyond the rival's radius, on each axis
+
+int randomBit()
+{
+    return drawRandom() % 2;
+}
+
+}  // namespace
+
+void Player::moveFollower(int32_t index, bool attract)
+{
+    Mote& f = followers[index];
+
+    // The positional jitter is 0 or 1, never -1.
+    const int b1 = randomBit();
+    f.x += f.vx + b1;
+    const int b2 = randomBit();
+    f.y += f.vy + b2;
+
+    // The bounce takes back the velocity and keeps the jitter.
+    if ((f.x >> 3) < followerMargin || (f.x >> 3) + followerMargin >= screenWidth) {
+        f.x -= f.vx;
+        f.vx = -f.vx;
+    }
+    if ((f.y >> 3) < followerMargin || (f.y >> 3) + followerMargin >= screenHeight) {
+        f.y -= f.vy;
+        f.vy = -f.vy;
+    }
+
+    if (attract) {
+        const int32_t dx = x - f.x;
+        const int32_t dy = y - f.y;
+        if (dx > 0)
+            f.vx += 1;
+        else if (dx < 0)
+            f.vx -= 1;
+        if (dy > 0)
+            f.vy += 1;
+        else if (dy < 0)
+            f.vy -= 1;
+        // Brake once more while still heading away from the head.
+        if (dx > 0 && f.vx < 0)
+            f.vx += 1;
+        else if (dx < 0 && f.vx > 0)
+            f.vx -= 1;
+        if (dy > 0 && f.vy < 0)
+            f.vy += 1;
+        else if (dy < 0 && f.vy > 0)
+            f.vy -= 1;
+    }
+
+    // Six draws per call, attracted or not.
+    const int b3 = randomBit();
+    const int b4 = randomBit();
+    f.vx += b3 - b4;
+    const int b5 = randomBit();
+    const int b6 = randomBit();
+    f.vy += b5 - b6;
+}
+
+void Player::engage(int32_t index, Player& rival)
+{
+    const Mote& f = followers[index];
+    const int32_t reach = (rival.radius >> 3) + hitReach;
+    // A square test, corners included.
+    const bool hit = std::abs((f.x >> 3) - (rival.x >> 3)) < reach &&
+                     std::abs((f.y >> 3) - (rival.y >> 3)) < reach;
+    if (!hit)
+        return;
+    removeFollower(index);
+    rival.takeHit(*this);
+}
+
+void Player::takeHit(Player& attacker)
+{
+    // A charged player shrugs the hit off, and the attacker mends nothing.
+    if (charged)
+        return;
+    damage += 2.0;
+    attacker.mend();
+}

@@ -1,0 +1,38 @@
+// The live game: SDL's own keyboard, event queue, clock and flip behind the seam.
+#include "gfx/screen.h"
+#include "shell/game_loop.h"
+
+#include <SDL.h>
+
+#include <ctime>
+
+namespace {
+
+const uint8_t* liveKeyState()
+{
+    return SDL_GetKeyState(nullptr);
+}
+
+int livePollEvent()
+{
+    SDL_Event event;
+    return SDL_PollEvent(&event) != 0 ? event.type : noEvent;
+}
+
+uint32_t liveTicks()
+{
+    return SDL_GetTicks();
+}
+
+void liveFlip()
+{
+    SDL_Flip(screen);
+}
+
+}  // namespace
+
+int main(int, char**)
+{
+    const Platform live{liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true};
+    return gameMain(live, static_cast<unsigned>(std::time(nullptr)));
+}

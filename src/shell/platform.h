@@ -1,0 +1,26 @@
+#pragma once
+// The seam between the game and the outside world. The live game fills it with
+// SDL's keyboard, events, clock and flip; the replay tool and the tests fill it
+// with scripted ones, and all of them run the very same loops.
+#include <cstdint>
+
+struct GameState;
+
+// Event types as SDL numbers them; only the window's close request is acted on.
+constexpr int noEvent = -1;
+constexpr int quitEvent = 12;  // SDL_QUIT
+
+struct Platform {
+    // The key state array, indexed by SDL key code, non-zero while a key is held.
+    const uint8_t* (*keyState)();
+    // The type of the next pending event, or noEvent when the queue is empty.
+    int (*pollEvent)();
+    // Milliseconds since start-up; wraps after 2^32.
+    uint32_t (*ticks)();
+    // Shows the frame.
+    void (*flip)();
+    // Called after each flip, if set; returning false ends the run after this frame.
+    bool (*afterFlip)(const GameState& game);
+    // Whether each frame waits for its 33 milliseconds to pass.
+    bool paced;
+};

@@ -1,0 +1,132 @@
+// ringmote-replay: plays the game headless from a seed and a key script and
+// prints one trace line per frame.
+#include "command_line.h"
+#include "key_script.h"
+#include "png_writer.h"
+#include "quote.h"
+#include "trace.h"
+
+#include "gfx/screen.h"
+#include "shell/frame_counter.h"
+#include "shell/game_loop.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int exitUsage = 2;
+
+// What the scripted platform reads; the platform's hooks are plain functions.
+struct Replay {
+    ReplayOptions options;
+    KeyScript script;
+    uint64_t framesRun = 0;
+    int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
+    uint8_t keys[SDLK_LAST] = {};
+};
+Replay replay;
+
+const uint8_t* scriptedKeyState()
+{
+    const KeyEntry* entry = replay.script.entryAt(frameCounter);
+    replay.keys[SDLK_1] = entry != nullptr && entry->firstPlayer;
+    replay.keys[SDLK_RETURN] = entry != nullptr && entry->secondPlayer;
+    replay.keys[SDLK_ESCAPE] = entry != nullptr && entry->escape;
+    return replay.keys;
+}
+
+int scriptedPollEvent()
+{
+    const KeyEntry* entry = replay.script.entryAt(frameCounter);
+    const bool quitDue = entry != nullptr && entry->frame == frameCounter && entry->closeRequest;
+    if (quitDue && replay.quitDeliveredFor != frameCounter) {
+        replay.quitDeliveredFor = frameCounter;
+        return quitEvent;
+    }
+    return noEvent;
+}
+
+uint32_t noTicks()
+{
+    return 0;
+}
+
+void realFlip()
+{
+    SDL_Flip(screen);
+}
+
+bool printTrace(const GameState& game)
+{
+    ++replay.framesRun;
+    const bool last = replay.framesRun >= replay.options.frames || game.state == MatchState::Exit;
+    if (!replay.options.summary || last) {
+        const std::string line = traceLine(frameCounter, game, screen);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    return !last;
+}
+
+[[noreturn]] void refuse(const std::string& why)
+{
+    std::fprintf(stderr, "ringmote-replay: %s\n", why.c_str());
+    std::exit(exitUsage);
+}
+
+bool readFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    if (!parseCommandLine(argc, argv, replay.options, error))
+        refuse(error + " (usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE])");
+    if (!replay.options.keysPath.empty()) {
+        std::string text;
+        if (!readFile(replay.options.keysPath, text))
+            refuse("cannot read key script " + quoted(replay.options.keysPath) + ": " + std::strerror(errno));
+        if (!parseKeyScript(text, replay.script, error))
+            refuse(escaped(replay.options.keysPath) + ":" + error);
+    }
+    // Opened before the run, so that a bad path is refused before any trace.
+    std::FILE* png = nullptr;
+    if (!replay.options.pngPath.empty()) {
+        png = std::fopen(replay.options.pngPath.c_str(), "wb");
+        if (png == nullptr)
+            refuse("cannot write " + quoted(replay.options.pngPath) + ": " + std::strerror(errno));
+    }
+
+    // Headless unless the environment names drivers of its own.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const Platform scripted{scriptedKeyState, scriptedPollEvent, noTicks, realFlip, printTrace, false};
+    const int status = gameMain(scripted, replay.options.seed);
+    std::fflush(stdout);
+
+    if (png != nullptr) {
+        const bool written = writePng(png, screen);
+        if (std::fclose(png) != 0 || !written) {
+            std::fprintf(stderr, "ringmote-replay: writing %s failed\n", quoted(replay.options.pngPath).c_str());
+            return 1;
+        }
+    }
+    return status;
+}
