@@ -10,7 +10,6 @@ namespace {
 constexpr int32_t freeSlot = -1;
 constexpr int32_t startX = 4096;  // the centre pixel (512, 384), in eighths
 constexpr int32_t startY = 3072;
-constexpr int edgeMargin = 6;
 constexpr int64_t collectDistanceSquared = 300 * 300;  // 37.5 pixels, whatever the head's radius
 constexpr int pickupRadius = 3;
 constexpr int eraseHalf = 4;
@@ -76,19 +75,12 @@ int PickupPool::updatePickups(Player players[2])
         ++liveCount;
         fillErase((p.x >> 3) - eraseHalf, (p.y >> 3) - eraseHalf, (p.x >> 3) + eraseHalf, (p.y >> 3) + eraseHalf);
 
-        // The jitter moves the position only, and a bounce does not take it back.
+        // The jitter moves the position only.
         const int32_t jitterX = jitter();
         p.x += p.vx + jitterX;
         const int32_t jitterY = jitter();
         p.y += p.vy + jitterY;
-        if ((p.x >> 3) < edgeMargin || (p.x >> 3) + edgeMargin >= screenWidth) {
-            p.x -= p.vx;
-            p.vx = -p.vx;
-        }
-        if ((p.y >> 3) < edgeMargin || (p.y >> 3) + edgeMargin >= screenHeight) {
-            p.y -= p.vy;
-            p.vy = -p.vy;
-        }
+        bounceOffEdges(p);
 
         // A pickup that jitters from 0 to -1 frees its slot without being offered or drawn.
         if (p.x < 0)

@@ -1,4 +1,3 @@
-#include "gfx/screen.h"
 #include "players/player.h"
 #include "shell/random.h"
 
@@ -6,7 +5,6 @@
 
 namespace {
 
-constexpr int followerMargin = 6;
 constexpr int hitReach = 5;  // pixels beyond the rival's radius, on each axis
 
 int randomBit()
@@ -26,15 +24,7 @@ void Player::moveFollower(int32_t index, bool attract)
     const int b2 = randomBit();
     f.y += f.vy + b2;
 
-    // The bounce takes back the velocity and keeps the jitter.
-    if ((f.x >> 3) < followerMargin || (f.x >> 3) + followerMargin >= screenWidth) {
-        f.x -= f.vx;
-        f.vx = -f.vx;
-    }
-    if ((f.y >> 3) < followerMargin || (f.y >> 3) + followerMargin >= screenHeight) {
-        f.y -= f.vy;
-        f.vy = -f.vy;
-    }
+    bounceOffEdges(f);
 
     if (attract) {
         const int32_t dx = x - f.x;
