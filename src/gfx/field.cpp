@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 FieldMap fieldMap;
 int32_t sweepReversed = 0;
@@ -44,11 +45,21 @@ void buildField()
         const int v = static_cast<int>(std::trunc(255.0 - 16.0 * std::sqrt(static_cast<double>(t))));
         brightnessAt[t] = static_cast<uint8_t>(v);  // -1 at the three cells where d is 511 becomes 255
     }
-    for (int x = 1; x < screenWidth - 1; ++x) {
-        for (int y = 1; y < screenHeight - 1; ++y) {
-            const int d = static_cast<int>(ringDistance(x - centreX, y - centreY, 255.0));
-            fieldMap.setIntensity(x, y, brightnessAt[std::abs(d - 255)]);
+    // The ring distance keeps its value when dx or dy changes sign, so one
+    // quarter of the offsets is computed and mirrored into the other three.
+    constexpr int quarterWidth = centreX;   // |dx| up to 511 over the interior
+    constexpr int quarterHeight = centreY;  // |dy| up to 383
+    std::vector<uint8_t> quarter(static_cast<size_t>(quarterWidth) * quarterHeight);
+    for (int dx = 0; dx < quarterWidth; ++dx) {
+        for (int dy = 0; dy < quarterHeight; ++dy) {
+            const int d = static_cast<int>(ringDistance(dx, dy, 255.0));
+            quarter[dx * quarterHeight + dy] = brightnessAt[std::abs(d - 255)];
         }
+    }
+    for (int x = 1; x < screenWidth - 1; ++x) {
+        const uint8_t* column = &quarter[std::abs(x - centreX) * quarterHeight];
+        for (int y = 1; y < screenHeight - 1; ++y)
+            fieldMap.setIntensity(x, y, column[std::abs(y - centreY)]);
     }
 }
 
@@ -61,31 +72,64 @@ struct ShadePalette {
     uint32_t colour[256];
 };
 
+// mapColour of every shade under one mask; kept while the mask and the screen's format stay.
+const uint32_t* shadeColours()
+{
+    static uint32_t colours[256];
+    static ChannelMask mappedMask;
+    static const SDL_PixelFormat* mappedFormat = nullptr;
+    const bool stale = mappedFormat != screen->format || mappedMask.red != channelMask.red ||
+                       mappedMask.green != channelMask.green || mappedMask.blue != channelMask.blue;
+    if (stale) {
+        for (int shade = 0; shade < 256; ++shade)
+            colours[shade] = mapColour(static_cast<uint8_t>(shade * channelMask.red),
+                                       static_cast<uint8_t>(shade * channelMask.green),
+                                       static_cast<uint8_t>(shade * channelMask.blue));
+        mappedMask = channelMask;
+        mappedFormat = screen->format;
+    }
+    return colours;
+}
+
 ShadePalette makePalette(int level)
 {
+    const uint32_t* colours = shadeColours();
     ShadePalette palette;
     for (int intensity = 0; intensity < 256; ++intensity) {
         // level / 128.0 * intensity is exact in doubles, so integer arithmetic gives the same shade.
-        const uint8_t shade = static_cast<uint8_t>(level * intensity / 128);
-        palette.colour[intensity] = mapColour(static_cast<uint8_t>(shade * channelMask.red),
-                                              static_cast<uint8_t>(shade * channelMask.green),
-                                              static_cast<uint8_t>(shade * channelMask.blue));
+        palette.colour[intensity] = colours[(level * intensity / 128) & 255];
     }
     return palette;
 }
 
-// A column belongs to the left or right quarter from the row 384 - |dx| to 384 + |dx|.
-void paintColumn(int x, Quarter quarter, const ShadePalette& palette)
+// The columns of a side quarter that are due in this call, left to right.
+struct DueColumns {
+    int x[screenWidth / 16 * 2];
+    int count = 0;
+
+    void add(int column, Quarter quarter)
+    {
+        if (column < 0 || column >= screenWidth)
+            return;
+        if ((quarter == Quarter::Left && column < centreX) || (quarter == Quarter::Right && column > centreX))
+            x[count++] = column;
+    }
+};
+
+// A due column belongs to its quarter from row 384 - |dx| to 384 + |dx|. The
+// columns are painted row by row: walking down a column touches a new cache
+// line with every pixel.
+void paintColumns(DueColumns& due, const ShadePalette& palette)
 {
-    if (x < 0 || x >= screenWidth)
-        return;
-    if ((quarter == Quarter::Left && x >= centreX) || (quarter == Quarter::Right && x <= centreX))
-        return;
-    const int half = std::abs(x - centreX);
-    const int top = std::max(centreY - half, 0);
-    const int bottom = std::min(centreY + half, screenHeight - 1);
-    for (int y = top; y <= bottom; ++y)
-        putPixel(screen, x, y, palette.colour[fieldMap.intensity(x, y)]);
+    std::sort(due.x, due.x + due.count);
+    for (int y = 0; y < screenHeight; ++y) {
+        const int dy = std::abs(y - centreY);
+        for (int i = 0; i < due.count; ++i) {
+            const int x = due.x[i];
+            if (std::abs(x - centreX) >= dy)
+                putPixel(screen, x, y, palette.colour[fieldMap.intensity(x, y)]);
+        }
+    }
 }
 
 // A row belongs to the top or bottom quarter from the column 512 - |dy| to 512 + |dy|.
@@ -123,10 +167,14 @@ void sweepField()
     const Quarter firstRows = reversed ? Quarter::Bottom : Quarter::Top;
     const Quarter lastRows = reversed ? Quarter::Top : Quarter::Bottom;
 
+    // Every due pixel takes the same colour whichever pass reaches it, so the
+    // order of painting is free.
+    DueColumns due;
     for (int x = phase; x < screenWidth; x += lineStride)
-        paintColumn(x, firstColumns, palette);
+        due.add(x, firstColumns);
     for (int x = screenWidth - 1 - phase; x >= 0; x -= lineStride)
-        paintColumn(x, lastColumns, palette);
+        due.add(x, lastColumns);
+    paintColumns(due, palette);
     for (int y = phase; y < screenHeight; y += lineStride)
         paintRow(y, firstRows, palette);
     for (int y = screenHeight - 1 - phase; y >= 0; y -= lineStride)

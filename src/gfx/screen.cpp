@@ -1,6 +1,10 @@
 #include "gfx/screen.h"
 
 #include <algorithm>
+#include <cwchar>
+
+// Pixels are filled with wmemset, whose unit must be a whole 32-bit pixel.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 
 SDL_Surface* screen = nullptr;
 ChannelMask channelMask;
@@ -30,9 +34,16 @@ void fillClipped(int x0, int y0, int x1, int y1, uint32_t colour)
     if (left >= right || top >= bottom)
         return;
     auto* pixels = static_cast<uint8_t*>(screen->pixels);
+    const auto fill = static_cast<wchar_t>(colour);
+    if (left == 0 && right == screenWidth && screen->pitch == screenWidth * 4) {
+        // Whole rows of a gapless surface: one run.
+        std::wmemset(reinterpret_cast<wchar_t*>(pixels + static_cast<size_t>(top) * screen->pitch), fill,
+                     static_cast<size_t>(bottom - top) * screenWidth);
+        return;
+    }
     for (int y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * screen->pitch);
-        std::fill(row + left, row + right, colour);
+        auto* row = reinterpret_cast<wchar_t*>(pixels + static_cast<size_t>(y) * screen->pitch);
+        std::wmemset(row + left, fill, static_cast<size_t>(right - left));
     }
 }
 
