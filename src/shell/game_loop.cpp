@@ -51,6 +51,9 @@ void startUp(unsigned seed)
     screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr)
         failStartUp("Unable to set video mode: %s\n", SDL_GetError());
+    // Column 1023 and row 767 show the first surface until something paints
+    // them; start from black whatever memory the allocator handed over.
+    paintScreen(0);
     SDL_WM_SetCaption("Ringmote", nullptr);
     buildField();
 }

@@ -1,0 +1,142 @@
+#include "command_line.h"
+#include "one_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    bool ok = false;
+    ReplayOptions options;
+    std::string error;
+};
+
+Parsed parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "ringmote-replay");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    Parsed result;
+    result.ok = parseCommandLine(static_cast<int>(args.size()), argv.data(), result.options, result.error);
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& a : args)
+        text += "[" + a + "]";
+    return text;
+}
+
+struct GoodLine {
+    std::vector<std::string> args;
+    uint32_t seed;
+    uint64_t frames;
+    std::string keys;
+    bool summary;
+    std::string png;
+};
+
+TEST(CommandLine, AcceptsEveryOptionInAnyOrder)
+{
+    const std::vector<GoodLine> lines = {
+        {{"--seed", "1", "--frames", "10"}, 1, 10, "", false, ""},
+        {{"--frames", "10", "--seed", "1"}, 1, 10, "", false, ""},
+        {{"--seed", "0", "--frames", "1"}, 0, 1, "", false, ""},
+        {{"--seed", "4294967295", "--frames", "3"}, 4294967295u, 3, "", false, ""},
+        {{"--seed", "007", "--frames", "0010"}, 7, 10, "", false, ""},
+        {{"--seed", "5", "--frames", "4294967296"}, 5, 4294967296ull, "", false, ""},
+        {{"--summary", "--seed", "2", "--frames", "9"}, 2, 9, "", true, ""},
+        {{"--seed", "3", "--keys", "run.keys", "--frames", "5", "--png", "out.png", "--summary"},
+         3, 5, "run.keys", true, "out.png"},
+    };
+    for (const GoodLine& line : lines) {
+        SCOPED_TRACE(joined(line.args));
+        const Parsed parsed = parse(line.args);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_EQ(parsed.options.seed, line.seed);
+        EXPECT_EQ(parsed.options.frames, line.frames);
+        EXPECT_EQ(parsed.options.keysPath, line.keys);
+        EXPECT_EQ(parsed.options.summary, line.summary);
+        EXPECT_EQ(parsed.options.pngPath, line.png);
+    }
+}
+
+struct BadLine {
+    std::vector<std::string> args;
+    std::string named;  // what the message must mention
+};
+
+TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
+{
+    const std::vector<BadLine> lines = {
+        {{}, "--seed"},
+        {{"--frames", "10"}, "--seed"},
+        {{"--seed", "1"}, "--frames"},
+        {{"--seed", "1", "--frames", "10", "--bogus"}, "--bogus"},
+        {{"--seed", "1", "--frames", "10", "extra"}, "extra"},
+        {{"-seed", "1", "--frames", "10"}, "-seed"},
+        {{"--seed=1", "--frames", "10"}, "--seed=1"},
+        {{"--SEED", "1", "--frames", "10"}, "--SEED"},
+        {{"--seed", "1", "--seed", "1", "--frames", "10"}, "--seed"},
+        {{"--seed", "1", "--frames", "10", "--frames", "10"}, "--frames"},
+        {{"--seed", "1", "--frames", "10", "--summary", "--summary"}, "--summary"},
+        {{"--seed", "1", "--frames", "10", "--keys", "a", "--keys", "b"}, "--keys"},
+        {{"--seed", "1", "--frames", "10", "--png", "a", "--png", "a"}, "--png"},
+        {{"--frames", "10", "--seed"}, "--seed"},
+        {{"--seed", "1", "--frames"}, "--frames"},
+        {{"--seed", "1", "--frames", "10", "--keys"}, "--keys"},
+        {{"--seed", "1", "--frames", "10", "--png"}, "--png"},
+        {{"--seed", "1", "--frames", "10", "--keys", ""}, "--keys"},
+        {{"--seed", "1", "--frames", "10", "--png", ""}, "--png"},
+        {{"--seed", "4294967296", "--frames", "10"}, "4294967296"},
+        {{"--seed", "99999999999999999999999", "--frames", "10"}, "--seed"},
+        {{"--seed", "-1", "--frames", "10"}, "-1"},
+        {{"--seed", "+1", "--frames", "10"}, "+1"},
+        {{"--seed", "0x10", "--frames", "10"}, "0x10"},
+        {{"--seed", "1e3", "--frames", "10"}, "1e3"},
+        {{"--seed", " 1", "--frames", "10"}, "--seed"},
+        {{"--seed", "1 ", "--frames", "10"}, "--seed"},
+        {{"--seed", "", "--frames", "10"}, "--seed"},
+        {{"--seed", "--frames", "10"}, "--seed"},
+        {{"--seed", "1", "--frames", "0"}, "--frames"},
+        {{"--seed", "1", "--frames", "-5"}, "-5"},
+        {{"--seed", "1", "--frames", "2.5"}, "2.5"},
+        {{"--seed", "1", "--frames", "18446744073709551616"}, "--frames"},
+        // The flag takes no value: what follows it is one more argument.
+        {{"--seed", "1", "--frames", "10", "--summary", "yes"}, "yes"},
+        {{"--seed", "1", "--frames", "10", "--summary=1"}, "--summary=1"},
+    };
+    for (const BadLine& line : lines) {
+        SCOPED_TRACE(joined(line.args));
+        const Parsed parsed = parse(line.args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_TRUE(isOneLine(parsed.error)) << parsed.error;
+        EXPECT_NE(parsed.error.find(line.named), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(CommandLine, MessagesStayOneLineForBinaryArguments)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"--seed", "1", "--frames", "10", "\n--seed\r\x1b[2J"},
+        {"--seed", std::string("1\n2"), "--frames", "10"},
+        {"--seed", "1", "--frames", "\x7f\x01\xff\xfe"},
+        {"\xc3\xa9\xe2\x80\xa8", "--seed", "1", "--frames", "10"},
+        {"--seed", "1", "--frames", "10", std::string(5000, '\n')},
+    };
+    for (const auto& args : lines) {
+        const Parsed parsed = parse(args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_TRUE(isOneLine(parsed.error)) << parsed.error;
+        EXPECT_LT(parsed.error.size(), 400u) << "a huge argument should not flood the message";
+    }
+}
+
+}  // namespace
