@@ -1,0 +1,39 @@
+// Any bytes as a command line, split into arguments at NUL bytes: accepted
+// with a seed and a frame count of 1 or more, or refused with one printable line.
+#include "command_line.h"
+#include "one_line_message.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> arguments{"ringmote-replay"};
+    if (size > 0) {
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        size_t start = 0;
+        for (;;) {
+            const size_t end = text.find('\0', start);
+            arguments.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+
+    ReplayOptions options;
+    std::string error;
+    if (!parseCommandLine(static_cast<int>(arguments.size()), argv.data(), options, error)) {
+        requireOneLineMessage(error, "parseCommandLine");
+        return 0;
+    }
+    if (options.frames < 1)
+        fuzzFailure("parseCommandLine: accepted a run of no frames");
+    return 0;
+}
