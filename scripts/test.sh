@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the plain build
-# (unit tests, golden traces, real-window tests) and the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer: unit tests, golden traces, soak, fuzz).
+# Installs what is missing, then builds and runs every test:
+# - the plain build: unit tests, golden traces, real-window tests under Xvfb;
+# - the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): unit
+#   tests, golden traces and a short soak on random key scripts;
+# - a short libFuzzer run over the replay tool's parsers (a clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,8 +15,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITI
 cmake --build build-sanitize -j"$jobs"
 
 status=0
+echo "== fuzzing the replay tool's parsers =="
+scripts/fuzz.sh 20000 || status=1
 echo "== plain build =="
-ctest --test-dir build --output-on-failure -j"$jobs" || status=1
+ctest --test-dir build --output-on-failure -j"$jobs" -LE soak || status=1
 echo "== sanitizer build =="
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE window || status=1
 exit $status
