@@ -1,4 +1,5 @@
 #include "players/player.h"
+#include "motion.h"
 #include "random_draws.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,6 @@
 #include <vector>
 
 namespace {
-
-using Motion = std::array<int32_t, 4>;  // x, y, vx, vy
-
-Mote moteAt(const Motion& motion)
-{
-    Mote mote;
-    mote.x = motion[0];
-    mote.y = motion[1];
-    mote.vx = motion[2];
-    mote.vy = motion[3];
-    return mote;
-}
-
-Motion motionOf(const Mote& f)
-{
-    return {f.x, f.y, f.vx, f.vy};
-}
 
 // The six bits b1..b6 that a moveFollower call takes after srand(seed).
 std::array<int, 6> bitsFrom(unsigned seed)

@@ -1,4 +1,5 @@
 #include "players/player.h"
+#include "motion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,12 @@ static_assert(!std::is_copy_assignable_v<Player>);
 
 namespace {
 
-using Motion = std::array<int32_t, 4>;  // x, y, vx, vy
-
-Mote moteAt(const Motion& motion)
-{
-    Mote mote;
-    mote.x = motion[0];
-    mote.y = motion[1];
-    mote.vx = motion[2];
-    mote.vy = motion[3];
-    return mote;
-}
-
 std::vector<Motion> swarmOf(const Player& player)
 {
     std::vector<Motion> swarm;
     for (int32_t i = 0; i < player.getFollowerCount(); ++i) {
         const Mote& f = player.follower(i);
-        swarm.push_back({f.x, f.y, f.vx, f.vy});
+        swarm.push_back(motionOf(f));
     }
     return swarm;
 }
