@@ -58,30 +58,30 @@ void startUp(unsigned seed)
     buildField();
 }
 
-void waitForFrameEnd(uint32_t (*ticks)(), uint32_t start)
+void waitForFrameEnd(const Platform& platform, uint32_t start)
 {
-    while (ticks() - start < framePeriodMs) {
+    while (platform.ticks(platform.context) - start < framePeriodMs) {
     }
 }
 
 void runFrame(GameState& game, const Platform& platform)
 {
-    frameStart = platform.ticks();
+    frameStart = platform.ticks(platform.context);
     advanceFrameCounter();
     // A close request ends the match; this frame then does no play work.
-    for (int type = platform.pollEvent(); type != noEvent; type = platform.pollEvent()) {
+    for (int type = platform.pollEvent(platform.context); type != noEvent; type = platform.pollEvent(platform.context)) {
         if (type == quitEvent)
             game.state = MatchState::MatchOver;
     }
     if (game.state == MatchState::Playing)
-        playFrame(game, platform.keyState());
+        playFrame(game, platform.keyState(platform.context));
     else if (game.state == MatchState::Winner)
-        winnerFrame(game, platform.keyState());
-    platform.flip();
-    if (platform.afterFlip != nullptr && !platform.afterFlip(game))
+        winnerFrame(game, platform.keyState(platform.context));
+    platform.flip(platform.context);
+    if (platform.afterFlip != nullptr && !platform.afterFlip(platform.context, game))
         game.state = MatchState::Exit;
     if (platform.paced)
-        waitForFrameEnd(platform.ticks, frameStart);
+        waitForFrameEnd(platform, frameStart);
 }
 
 void runMatches(GameState& game, const Platform& platform)

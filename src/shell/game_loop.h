@@ -12,7 +12,7 @@ constexpr uint32_t framePeriodMs = 33;
 void startUp(unsigned seed);
 
 // Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned arithmetic.
-void waitForFrameEnd(uint32_t (*ticks)(), uint32_t frameStart);
+void waitForFrameEnd(const Platform& platform, uint32_t frameStart);
 
 // One frame: events, the state's work, the flip, the pacing.
 void runFrame(GameState& game, const Platform& platform);

@@ -8,23 +8,23 @@
 
 namespace {
 
-const uint8_t* liveKeyState()
+const uint8_t* liveKeyState(void*)
 {
     return SDL_GetKeyState(nullptr);
 }
 
-int livePollEvent()
+int livePollEvent(void*)
 {
     SDL_Event event;
     return SDL_PollEvent(&event) != 0 ? event.type : noEvent;
 }
 
-uint32_t liveTicks()
+uint32_t liveTicks(void*)
 {
     return SDL_GetTicks();
 }
 
-void liveFlip()
+void liveFlip(void*)
 {
     SDL_Flip(screen);
 }
@@ -33,6 +33,6 @@ void liveFlip()
 
 int main(int, char**)
 {
-    const Platform live{liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true};
+    const Platform live{nullptr, liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true};
     return gameMain(live, static_cast<unsigned>(std::time(nullptr)));
 }

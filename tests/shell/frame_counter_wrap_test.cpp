@@ -20,11 +20,11 @@ constexpr int32_t mostPositive = std::numeric_limits<int32_t>::max();
 constexpr int32_t mostNegative = std::numeric_limits<int32_t>::min();
 
 uint8_t noKeysHeld[SDLK_LAST] = {};
-const uint8_t* idleKeyboard() { return noKeysHeld; }
-int noEvents() { return noEvent; }
-uint32_t stoppedClock() { return 0; }
-void noFlip() {}
-const Platform idlePlatform{idleKeyboard, noEvents, stoppedClock, noFlip, nullptr, false};
+const uint8_t* idleKeyboard(void*) { return noKeysHeld; }
+int noEvents(void*) { return noEvent; }
+uint32_t stoppedClock(void*) { return 0; }
+void noFlip(void*) {}
+const Platform idlePlatform{nullptr, idleKeyboard, noEvents, stoppedClock, noFlip, nullptr, false};
 
 constexpr uint32_t untouched = 0x00abcdef;
 

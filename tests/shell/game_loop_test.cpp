@@ -77,47 +77,46 @@ void putOutFirstPlayer(GameState& game)
 // Frame 0: the first player plays alone and wins. 1: the winner screen. 2: a close
 // request on it. 3: a new match, which the second player wins at once. 4: the winner
 // screen, ended by the second player's key. 5: a third match.
-void runSessionThroughWinnerScreens(GameState& game)
+void runSessionThroughWinnerScreens(GameState& game, ScriptedPlatform& script)
 {
     openTestScreen();
-    script::reset();
-    script::watch(&game);
-    script::tamperAt(0, putOutSecondPlayer);
-    script::sendEvent(2, quitEvent);
-    script::tamperAt(3, putOutFirstPlayer);
-    script::holdKey(4, SDLK_RETURN);
-    script::stopAfter(6);
-    runMatches(game, script::platform());
+    script.watch(&game);
+    script.tamperAt(0, putOutSecondPlayer);
+    script.sendEvent(2, quitEvent);
+    script.tamperAt(3, putOutFirstPlayer);
+    script.holdKey(4, SDLK_RETURN);
+    script.stopAfter(6);
+    runMatches(game, script.platform());
 }
 
 }  // namespace
 
 TEST(GameLoop, EscapeHeldFromTheStartEndsTheProgramAfterOneDrawnFrame)
 {
-    script::reset();
-    script::holdKeyFrom(0, SDLK_ESCAPE);
-    EXPECT_EQ(gameMain(script::platform(), 42), 0);
-    EXPECT_EQ(script::flips(), 1);
-    ASSERT_EQ(script::afterFlip().size(), 1u);
-    EXPECT_EQ(script::afterFlip()[0].state, MatchState::Exit);
-    EXPECT_EQ(script::callLog(), "TPKFA");
+    ScriptedPlatform script;
+    script.holdKeyFrom(0, SDLK_ESCAPE);
+    EXPECT_EQ(gameMain(script.platform(), 42), 0);
+    EXPECT_EQ(script.flips(), 1);
+    ASSERT_EQ(script.afterFlip().size(), 1u);
+    EXPECT_EQ(script.afterFlip()[0].state, MatchState::Exit);
+    EXPECT_EQ(script.callLog(), "TPKFA");
 }
 
 TEST(GameLoop, CloseRequestInPlayingFrameSkipsPlayAndStartsFreshMatch)
 {
     openTestScreen();
     GameState game;
-    script::reset();
-    script::watch(&game);
-    script::sendEvent(0, 2);  // a key press: not acted on
-    script::sendEvent(0, 4);  // mouse motion: not acted on
-    script::sendEvent(1, quitEvent);
-    script::stopAfter(3);
-    runMatches(game, script::platform());
+    ScriptedPlatform script;
+    script.watch(&game);
+    script.sendEvent(0, 2);  // a key press: not acted on
+    script.sendEvent(0, 4);  // mouse motion: not acted on
+    script.sendEvent(1, quitEvent);
+    script.stopAfter(3);
+    runMatches(game, script.platform());
 
     // Every event is drained; the quit frame reads no keys but still flips.
-    EXPECT_EQ(script::callLog(), "TPPPKFA" "TPPFA" "TPKFA");
-    const auto& after = script::afterFlip();
+    EXPECT_EQ(script.callLog(), "TPPPKFA" "TPPFA" "TPKFA");
+    const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].state, MatchState::Playing);
     EXPECT_EQ(after[1].state, MatchState::MatchOver);
@@ -126,20 +125,21 @@ TEST(GameLoop, CloseRequestInPlayingFrameSkipsPlayAndStartsFreshMatch)
     // the play frame before it does draw, so the probe can tell.
     expectSamePlayers(after[0], after[1]);
     EXPECT_EQ(after[1].screenHash, after[0].screenHash);
-    EXPECT_EQ(after[1].firstDrawAfter, firstDrawOfSeed(script::seedOfFrame(1)));
-    EXPECT_NE(after[0].firstDrawAfter, firstDrawOfSeed(script::seedOfFrame(0)));
+    EXPECT_EQ(after[1].firstDrawAfter, firstDrawOfSeed(ScriptedPlatform::seedOfFrame(1)));
+    EXPECT_NE(after[0].firstDrawAfter, firstDrawOfSeed(ScriptedPlatform::seedOfFrame(0)));
 
-    ASSERT_EQ(script::atKeyRead().size(), 2u);
-    expectFreshMatch(script::atKeyRead()[1]);
+    ASSERT_EQ(script.atKeyRead().size(), 2u);
+    expectFreshMatch(script.atKeyRead()[1]);
     EXPECT_EQ(game.state, MatchState::Exit);
 }
 
 TEST(GameLoop, CloseRequestOrPlayerKeyOnWinnerScreenStartsNewMatch)
 {
     GameState game;
-    runSessionThroughWinnerScreens(game);
+    ScriptedPlatform script;
+    runSessionThroughWinnerScreens(game, script);
 
-    const auto& after = script::afterFlip();
+    const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 6u);
     const MatchState states[6] = {MatchState::Winner,  MatchState::Winner,    MatchState::MatchOver,
                                   MatchState::Winner,  MatchState::MatchOver, MatchState::Playing};
@@ -151,7 +151,7 @@ TEST(GameLoop, CloseRequestOrPlayerKeyOnWinnerScreenStartsNewMatch)
     EXPECT_EQ(after[2].screenHash, after[1].screenHash);
 
     // Keys are read in frames 0, 1, 3, 4 and 5; frames 3 and 5 open new matches.
-    const auto& atKeys = script::atKeyRead();
+    const auto& atKeys = script.atKeyRead();
     ASSERT_EQ(atKeys.size(), 5u);
     expectFreshMatch(atKeys[2]);
     expectFreshMatch(atKeys[4]);
@@ -161,9 +161,10 @@ TEST(GameLoop, FrameCounterRunsOnThroughMatchesWinnerAndQuitFrames)
 {
     GameState game;
     const int32_t before = frameCounter;
-    runSessionThroughWinnerScreens(game);
+    ScriptedPlatform script;
+    runSessionThroughWinnerScreens(game, script);
 
-    const auto& after = script::afterFlip();
+    const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 6u);
     for (int frame = 0; frame < 6; ++frame)
         EXPECT_EQ(after[frame].frameCounter, before + frame + 1) << "frame " << frame;
@@ -190,11 +191,11 @@ TEST(GameLoop, WaitForFrameEndEndsOnTheFirstReadingThirtyThreeMillisecondsOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        script::reset();
-        script::setClock(c.firstReading, c.step);
-        waitForFrameEnd(script::platform().ticks, c.start);
-        EXPECT_EQ(script::clockReadings(), c.readings);
-        EXPECT_EQ(script::lastClockReading(), c.lastReading);
+        ScriptedPlatform script;
+        script.setClock(c.firstReading, c.step);
+        waitForFrameEnd(script.platform(), c.start);
+        EXPECT_EQ(script.clockReadings(), c.readings);
+        EXPECT_EQ(script.lastClockReading(), c.lastReading);
     }
 }
 
@@ -217,11 +218,11 @@ TEST(GameLoop, PacedFrameTakesItsStartBeforeEventsAndWaitsAfterTheFlip)
         GameState game;
         std::srand(1);
         startMatch(game);
-        script::reset();
-        script::setClock(c.first, c.step);
-        runFrame(game, script::platform(true));
+        ScriptedPlatform script;
+        script.setClock(c.first, c.step);
+        runFrame(game, script.platform(true));
         EXPECT_EQ(frameStart, c.first);
-        EXPECT_EQ(script::callLog(), "TPKFA" + std::string(c.waitReadings, 'T'));
+        EXPECT_EQ(script.callLog(), "TPKFA" + std::string(c.waitReadings, 'T'));
         EXPECT_EQ(game.state, MatchState::Playing);
         endMatch(game);
     }

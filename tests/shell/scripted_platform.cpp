@@ -12,28 +12,6 @@ namespace script {
 
 namespace {
 
-using KeyArray = std::array<uint8_t, 512>;
-
-std::map<int, KeyArray> keysOfFrame;
-std::vector<std::pair<int, int>> keysHeldFrom;  // (first frame, key)
-std::map<int, std::vector<int>> eventsOfFrame;
-std::map<int, void (*)(GameState&)> tampers;
-int stopFrames = 0;
-GameState* watched = nullptr;
-
-uint32_t clockNext = 0;
-uint32_t clockStep = 1;
-uint32_t clockLast = 0;
-int clockCalls = 0;
-
-int flipCount = 0;
-int polledFrame = -1;
-size_t nextEvent = 0;
-KeyArray currentKeys{};
-std::string calls;
-std::vector<GameShot> keyReadShots;
-std::vector<GameShot> afterFlipShots;
-
 uint64_t hashScreen()
 {
     uint64_t hash = 14695981039346656037ull;
@@ -46,7 +24,28 @@ uint64_t hashScreen()
     return hash;
 }
 
-const uint8_t* scriptedKeyState()
+PlayerShot shootPlayer(const Player& player)
+{
+    PlayerShot shot{player.x, player.y, player.vx, player.vy, player.radius, player.damage, player.alive, {}};
+    for (int32_t i = 0; i < player.getFollowerCount(); ++i)
+        shot.followers.push_back(player.follower(i));
+    return shot;
+}
+
+}  // namespace
+
+GameShot shoot(const GameState& game)
+{
+    GameShot shot{game.state, game.winnerIndex, frameCounter, game.players != nullptr, {}, hashScreen(), -1};
+    if (shot.hasPlayers)
+        for (int i = 0; i < 2; ++i)
+            shot.players[i] = shootPlayer(game.players[i]);
+    return shot;
+}
+
+}  // namespace script
+
+const uint8_t* ScriptedPlatform::keyState()
 {
     calls += 'K';
     currentKeys.fill(0);
@@ -56,14 +55,14 @@ const uint8_t* scriptedKeyState()
         if (flipCount >= first)
             currentKeys[key] = 1;
     if (watched != nullptr) {
-        keyReadShots.push_back(shoot(*watched));
+        keyReadShots.push_back(script::shoot(*watched));
         if (const auto found = tampers.find(flipCount); found != tampers.end())
             found->second(*watched);
     }
     return currentKeys.data();
 }
 
-int scriptedPollEvent()
+int ScriptedPlatform::pollEvent()
 {
     calls += 'P';
     if (polledFrame != flipCount) {
@@ -77,7 +76,7 @@ int scriptedPollEvent()
     return found->second[nextEvent++];
 }
 
-uint32_t scriptedTicks()
+uint32_t ScriptedPlatform::ticks()
 {
     calls += 'T';
     // A wait that has not ended after this many readings never will: fail now
@@ -91,134 +90,30 @@ uint32_t scriptedTicks()
     return clockLast;
 }
 
-void scriptedFlip()
+void ScriptedPlatform::flip()
 {
     calls += 'F';
     ++flipCount;
 }
 
-bool scriptedAfterFlip(const GameState& game)
+bool ScriptedPlatform::afterFlipHook(const GameState& game)
 {
     calls += 'A';
-    GameShot shot = shoot(game);
+    script::GameShot shot = script::shoot(game);
     shot.firstDrawAfter = std::rand();
     afterFlipShots.push_back(shot);
     return stopFrames == 0 || flipCount < stopFrames;
 }
 
-PlayerShot shootPlayer(const Player& player)
+Platform ScriptedPlatform::platform(bool paced)
 {
-    PlayerShot shot{player.x, player.y, player.vx, player.vy, player.radius, player.damage, player.alive, {}};
-    for (int32_t i = 0; i < player.getFollowerCount(); ++i)
-        shot.followers.push_back(player.follower(i));
-    return shot;
+    return Platform{this,
+                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->keyState(); },
+                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->pollEvent(); },
+                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
+                    [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
+                    [](void* self, const GameState& game) {
+                        return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game);
+                    },
+                    paced};
 }
-
-}  // namespace
-
-void reset()
-{
-    keysOfFrame.clear();
-    keysHeldFrom.clear();
-    eventsOfFrame.clear();
-    tampers.clear();
-    stopFrames = 0;
-    watched = nullptr;
-    clockNext = 0;
-    clockStep = 1;
-    clockLast = 0;
-    clockCalls = 0;
-    flipCount = 0;
-    polledFrame = -1;
-    nextEvent = 0;
-    calls.clear();
-    keyReadShots.clear();
-    afterFlipShots.clear();
-}
-
-void watch(GameState* game)
-{
-    watched = game;
-}
-
-void holdKey(int frame, int key)
-{
-    keysOfFrame[frame][key] = 1;
-}
-
-void holdKeyFrom(int frame, int key)
-{
-    keysHeldFrom.emplace_back(frame, key);
-}
-
-void sendEvent(int frame, int type)
-{
-    eventsOfFrame[frame].push_back(type);
-}
-
-void stopAfter(int frames)
-{
-    stopFrames = frames;
-}
-
-void tamperAt(int frame, void (*tamper)(GameState& game))
-{
-    tampers[frame] = tamper;
-}
-
-void setClock(uint32_t first, uint32_t step)
-{
-    clockNext = first;
-    clockStep = step;
-}
-
-unsigned seedOfFrame(int frame)
-{
-    return 7919u + static_cast<unsigned>(frame);
-}
-
-Platform platform(bool paced)
-{
-    return Platform{scriptedKeyState, scriptedPollEvent, scriptedTicks, scriptedFlip, scriptedAfterFlip, paced};
-}
-
-int flips()
-{
-    return flipCount;
-}
-
-int clockReadings()
-{
-    return clockCalls;
-}
-
-uint32_t lastClockReading()
-{
-    return clockLast;
-}
-
-const std::string& callLog()
-{
-    return calls;
-}
-
-const std::vector<GameShot>& atKeyRead()
-{
-    return keyReadShots;
-}
-
-const std::vector<GameShot>& afterFlip()
-{
-    return afterFlipShots;
-}
-
-GameShot shoot(const GameState& game)
-{
-    GameShot shot{game.state, game.winnerIndex, frameCounter, game.players != nullptr, {}, hashScreen(), -1};
-    if (shot.hasPlayers)
-        for (int i = 0; i < 2; ++i)
-            shot.players[i] = shootPlayer(game.players[i]);
-    return shot;
-}
-
-}  // namespace script
