@@ -1,4 +1,4 @@
-#include "key_script.h"
+#include "replay/key_script.h"
 #include "one_line.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "command_line.h"
-#include "key_script.h"
-#include "png_writer.h"
-#include "quote.h"
-#include "trace.h"
+#include "replay/key_script.h"
+#include "replay/png_writer.h"
+#include "replay/quote.h"
+#include "replay/trace.h"
 
 #include "gfx/screen.h"
 #include "shell/frame_counter.h"

@@ -1,6 +1,6 @@
-#include "key_script.h"
+#include "replay/key_script.h"
 
-#include "quote.h"
+#include "replay/quote.h"
 
 #include <algorithm>
 

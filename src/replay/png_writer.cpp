@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "replay/png_writer.h"
 
 #include <png.h>
 
