@@ -10,9 +10,9 @@
 
 namespace {
 
-std::string failure(const std::string& path, int error)
+std::string cannotWrite(const std::string& path, const std::string& reason)
 {
-    return "cannot write " + quoted(path) + ": " + std::strerror(error);
+    return "cannot write " + quoted(path) + ": " + reason;
 }
 
 // The folder the target lives in, so that the final rename stays on one file system.
@@ -29,31 +29,39 @@ std::string folderOf(const std::string& path)
 bool OutputFile::open(const std::string& targetPath, std::string& error)
 {
     discard();
-    // An existing target must be a file we may replace; a folder or a read-only file is refused now.
+    failure.clear();
+    // New files get the mode an ordinary new file gets; a replaced file keeps its own.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    // A folder, a device or a pipe is never renamed over; a read-only file is refused too.
     struct stat info {};
     if (::stat(targetPath.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            error = failure(targetPath, EISDIR);
+            error = cannotWrite(targetPath, std::strerror(EISDIR));
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            error = cannotWrite(targetPath, "not a regular file");
             return false;
         }
         if (::access(targetPath.c_str(), W_OK) != 0) {
-            error = failure(targetPath, errno);
+            error = cannotWrite(targetPath, std::strerror(errno));
             return false;
         }
+        mode = info.st_mode & 0777;
     }
     std::string pattern = folderOf(targetPath) + "/.ringmote-XXXXXX";
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
-        error = failure(targetPath, errno);
+        error = cannotWrite(targetPath, std::strerror(errno));
         return false;
     }
-    // mkstemp makes the file 0600; give it the mode an ordinary new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
+    // mkstemp makes the file 0600.
+    ::fchmod(descriptor, mode);
     file = ::fdopen(descriptor, "wb");
     if (file == nullptr) {
-        error = failure(targetPath, errno);
+        error = cannotWrite(targetPath, std::strerror(errno));
         ::close(descriptor);
         ::unlink(pattern.c_str());
         return false;
@@ -63,26 +71,52 @@ bool OutputFile::open(const std::string& targetPath, std::string& error)
     return true;
 }
 
-bool OutputFile::commit(std::string& error)
+bool OutputFile::canWrite(const std::string& targetPath, std::string& error)
 {
+    OutputFile probe;
+    return probe.open(targetPath, error);  // the destructor removes the probe
+}
+
+bool OutputFile::write(const void* data, size_t size)
+{
+    if (!failure.empty())
+        return false;
     if (file == nullptr) {
-        error = failure(target, EBADF);
+        fail(std::strerror(EBADF));
         return false;
     }
-    int writeError = 0;
-    if (std::ferror(file) != 0)
-        writeError = EIO;
-    if (std::fflush(file) != 0 && writeError == 0)
-        writeError = errno;
-    if (std::fclose(file) != 0 && writeError == 0)
-        writeError = errno;
-    file = nullptr;
-    if (writeError == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
-        writeError = errno;
-    if (writeError != 0) {
-        ::unlink(temporary.c_str());
-        temporary.clear();
-        error = failure(target, writeError);
+    if (std::fwrite(data, 1, size, file) != size) {
+        fail(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::fail(const std::string& reason)
+{
+    if (failure.empty())
+        failure = reason.empty() ? "failed" : reason;
+}
+
+bool OutputFile::commit(std::string& error)
+{
+    if (file == nullptr && failure.empty())
+        fail(std::strerror(EBADF));
+    if (failure.empty() && std::ferror(file) != 0)
+        fail(std::strerror(EIO));
+    if (failure.empty() && std::fflush(file) != 0)
+        fail(std::strerror(errno));
+    if (file != nullptr) {
+        const int closed = std::fclose(file);
+        file = nullptr;
+        if (closed != 0)
+            fail(std::strerror(errno));
+    }
+    if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
+        fail(std::strerror(errno));
+    if (!failure.empty()) {
+        error = cannotWrite(target, failure);
+        discard();
         return false;
     }
     temporary.clear();

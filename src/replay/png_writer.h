@@ -1,7 +1,8 @@
 #pragma once
+#include "replay/output_file.h"
+
 #include <SDL_video.h>
 
-#include <cstdio>
-
-// Writes the surface as an 8-bit RGB PNG to an open file; false on failure.
-bool writePng(std::FILE* file, SDL_Surface* surface);
+// Writes the surface as an 8-bit RGB PNG to an open output file; false on
+// failure, whose reason the file keeps for its commit. libpng itself prints nothing.
+bool writePng(OutputFile& out, SDL_Surface* surface);

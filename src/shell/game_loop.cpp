@@ -2,6 +2,7 @@
 
 #include "gfx/field.h"
 #include "gfx/screen.h"
+#include "shell/exit_guard.h"
 #include "shell/frame_counter.h"
 #include "shell/match.h"
 
@@ -13,9 +14,10 @@
 
 namespace {
 
-void failStartUp(const char* format, const char* reason)
+void failStartUp(std::FILE* report, const char* format, const char* reason)
 {
-    std::printf(format, reason);
+    std::fprintf(report, format, reason);
+    expectExit();
     std::exit(1);
 }
 
@@ -33,24 +35,25 @@ bool fellBackToInvisibleWindow()
 
 }  // namespace
 
-void startUp(unsigned seed)
+void startUp(unsigned seed, std::FILE* report)
 {
     std::srand(seed);
     // Ctrl-C and kill end the program as signals should, instead of arriving as close requests.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
-        failStartUp("Unable to init SDL: %s\n", SDL_GetError());
+        failStartUp(report, "Unable to init SDL: %s\n", SDL_GetError());
     static bool quitRegistered = false;
     if (!quitRegistered) {
         std::atexit(SDL_Quit);
         quitRegistered = true;
     }
+    guardUnexpectedExits(SDL_Quit);
     if (fellBackToInvisibleWindow())
-        failStartUp("Unable to init SDL: %s\n",
+        failStartUp(report, "Unable to init SDL: %s\n",
                     "no display available (set DISPLAY, or name a video driver in SDL_VIDEODRIVER)");
     screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr)
-        failStartUp("Unable to set video mode: %s\n", SDL_GetError());
+        failStartUp(report, "Unable to set video mode: %s\n", SDL_GetError());
     // Column 1023 and row 767 show the first surface until something paints
     // them; start from black whatever memory the allocator handed over.
     paintScreen(0);
@@ -94,10 +97,11 @@ void runMatches(GameState& game, const Platform& platform)
     } while (game.state != MatchState::Exit);
 }
 
-int gameMain(const Platform& platform, unsigned seed)
+int gameMain(const Platform& platform, unsigned seed, std::FILE* startUpReport)
 {
-    startUp(seed);
+    startUp(seed, startUpReport);
     GameState game;
     runMatches(game, platform);
+    expectExit();
     return 0;
 }

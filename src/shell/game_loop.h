@@ -4,12 +4,14 @@
 #include "shell/platform.h"
 
 #include <cstdint>
+#include <cstdio>
 
 constexpr uint32_t framePeriodMs = 33;
 
 // Seeds the generator, starts SDL, opens the captioned 1024x768 window and builds
-// the field. On failure prints the reason on standard output and exits with status 1.
-void startUp(unsigned seed);
+// the field. On failure prints the reason on report (the game's standard output;
+// the replay tool's standard error) and exits with status 1.
+void startUp(unsigned seed, std::FILE* report);
 
 // Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned arithmetic.
 void waitForFrameEnd(const Platform& platform, uint32_t frameStart);
@@ -21,4 +23,4 @@ void runFrame(GameState& game, const Platform& platform);
 void runMatches(GameState& game, const Platform& platform);
 
 // The whole program after the choice of seed; returns the exit status.
-int gameMain(const Platform& platform, unsigned seed);
+int gameMain(const Platform& platform, unsigned seed, std::FILE* startUpReport = stdout);

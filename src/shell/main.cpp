@@ -1,6 +1,7 @@
 // The live game: SDL's own keyboard, event queue, clock and flip behind the seam.
 #include "gfx/screen.h"
 #include "shell/game_loop.h"
+#include "shell/standard_streams.h"
 
 #include <SDL.h>
 
@@ -33,6 +34,7 @@ void liveFlip(void*)
 
 int main(int, char**)
 {
+    requireStandardStreams("ringmote");
     const Platform live{nullptr, liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true};
     return gameMain(live, static_cast<unsigned>(std::time(nullptr)));
 }

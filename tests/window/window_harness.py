@@ -1,8 +1,8 @@
 """Runs the real game in a window of its own Xvfb and looks at what a player would see.
 
 Every wait is bounded, every child dies with this script (PR_SET_PDEATHSIG), and the
-game is always stopped before its X server: a game whose display vanishes can spin
-at full CPU ignoring SIGTERM.
+game is stopped before its X server (except where a test takes the display away on
+purpose, with a bounded wait for the game to end).
 """
 import ctypes
 import fcntl
@@ -276,6 +276,21 @@ class Session:
         if not self.keep_files:
             os.remove(base + ".ppm")
         return picture
+
+    def kill_display(self, sig):
+        """Ends the X server under the running game; returns the moment it was gone."""
+        if self.xlib is not None:
+            self.xlib.close()
+            self.xlib = None
+        self.xvfb.send_signal(sig)
+        try:
+            self.xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            fail("Xvfb was still running 5 s after %s" % signal.Signals(sig).name)
+        return time.monotonic()
+
+    def game_stderr_lines(self):
+        return [line.rstrip("\r") for line in self._read_all(self.game_err).split("\n") if line.strip()]
 
     # --- teardown ---------------------------------------------------------
 

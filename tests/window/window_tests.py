@@ -29,6 +29,9 @@ HEAD_MIN_FILL = 3      # the followers, born at the centre, hide all but the tip
 FOLLOWER_REACH = 30
 FOLLOWER_MIN_PIXELS = 10  # one follower disc has 27 pixels; neighbours' erase boxes bite into it
 PICTURE_CHANGE = 20    # pixels; a moving follower alone changes more than this in a frame
+DISPLAY_LOSS_LIMIT = 2.0  # seconds from the X server's end to the game's
+DISPLAY_LOSS_LINE = "ringmote: lost the connection to the display"
+XLIB_NOTICES = ("X connection to ", "XIO:  fatal IO error", "      after ")
 
 
 def rim_near_start(picture, head):
@@ -228,12 +231,35 @@ def case_keys_and_close():
         expect_escape_ends_with_status_0(session)
 
 
+def case_display_lost():
+    """The X server goes away under a running game: Xlib gives up with exit(1), and the
+    game must then end promptly instead of spinning in SDL's clean-up."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        with Session(GAME) as session:
+            window = start_game_window(session)
+            wait_for_first_frame(session, window)
+            session.require_running("before its display was killed")
+            gone = session.kill_display(sig)
+            code = session.wait_for_exit(DISPLAY_LOSS_LIMIT, "Xvfb was ended with %s" % signal.Signals(sig).name)
+            took = time.monotonic() - gone
+            if code <= 0:
+                fail("after its display went away the game should exit with a non-zero status, got %s\n%s"
+                     % (describe_status(code), session.game_output()))
+            # Xlib's own notice may come first; what the game says itself is one line.
+            own = [line for line in session.game_stderr_lines() if not line.startswith(XLIB_NOTICES)]
+            if own != [DISPLAY_LOSS_LINE]:
+                fail("after its display went away the game should print exactly %r on stderr\n%s"
+                     % (DISPLAY_LOSS_LINE, session.game_output()))
+            print("%s to Xvfb: the game ended in %.2f s, %s" % (signal.Signals(sig).name, took, describe_status(code)))
+
+
 CASES = {
     "startup_close_escape": case_startup_close_escape,
     "sigterm": case_sigterm,
     "no_display": case_no_display,
     "first_frames": case_first_frames,
     "keys_and_close": case_keys_and_close,
+    "display_lost": case_display_lost,
 }
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // prints one trace line per frame.
 #include "command_line.h"
 #include "replay/key_script.h"
+#include "replay/output_file.h"
 #include "replay/png_writer.h"
 #include "replay/quote.h"
 #include "replay/trace.h"
@@ -9,6 +10,7 @@
 #include "gfx/screen.h"
 #include "shell/frame_counter.h"
 #include "shell/game_loop.h"
+#include "shell/standard_streams.h"
 
 #include <SDL.h>
 
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int exitUsage = 2;
+constexpr int exitFailed = 1;
 
 // The replay's platform: keys and close requests from the script, no clock,
 // and a trace line after every flip.
@@ -27,6 +30,7 @@ class Replay {
 public:
     ReplayOptions options;
     KeyScript script;
+    int traceError = 0;  // errno of the trace write that failed; 0 while all is well
 
     Platform platform()
     {
@@ -65,9 +69,13 @@ private:
         ++framesRun;
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
-            const std::string line = traceLine(frameCounter, game, screen);
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
+            // Each line goes out whole before the next frame, so that a reader who
+            // has gone away (or a full disk) stops the run at once.
+            const std::string line = traceLine(frameCounter, game, screen) + '\n';
+            if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+                traceError = errno;
+                return false;
+            }
         }
         return !last;
     }
@@ -77,10 +85,46 @@ private:
     uint8_t keys[SDLK_LAST] = {};
 };
 
-[[noreturn]] void refuse(const std::string& why)
+void report(const std::string& why)
 {
     std::fprintf(stderr, "ringmote-replay: %s\n", why.c_str());
+}
+
+[[noreturn]] void refuse(const std::string& why)
+{
+    report(why);
     std::exit(exitUsage);
+}
+
+// The trace stream's last bytes and its close, checked unless a write has already failed.
+int finishTrace(int traceError)
+{
+    if (traceError == 0 && std::fflush(stdout) != 0)
+        traceError = errno;
+    if (std::fclose(stdout) != 0 && traceError == 0)
+        traceError = errno;
+    if (traceError == 0)
+        return 0;
+    report(std::string("cannot write the trace: ") + std::strerror(traceError));
+    return exitFailed;
+}
+
+// Headless unless the environment names a driver of its own; an empty name names none.
+void defaultToDummyDriver(const char* variable)
+{
+    const char* named = std::getenv(variable);
+    if (named == nullptr || named[0] == '\0')
+        setenv(variable, "dummy", 1);
+}
+
+// The last frame's screen as a PNG, in place only once it is whole.
+bool savePicture(const std::string& path, std::string& error)
+{
+    OutputFile out;
+    if (!out.open(path, error))
+        return false;
+    writePng(out, screen);
+    return out.commit(error);
 }
 
 // False, with errno set, when the file cannot be opened or read to its end
@@ -105,6 +149,7 @@ bool readFile(const std::string& path, std::string& text)
 
 int main(int argc, char** argv)
 {
+    requireStandardStreams("ringmote-replay");
     Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
@@ -116,26 +161,23 @@ int main(int argc, char** argv)
         if (!parseKeyScript(text, replay.script, error))
             refuse(escaped(replay.options.keysPath) + ":" + error);
     }
-    // Opened before the run, so that a bad path is refused before any trace.
-    std::FILE* png = nullptr;
-    if (!replay.options.pngPath.empty()) {
-        png = std::fopen(replay.options.pngPath.c_str(), "wb");
-        if (png == nullptr)
-            refuse("cannot write " + quoted(replay.options.pngPath) + ": " + std::strerror(errno));
-    }
+    // A bad picture path is refused before any trace; an existing picture stays
+    // as it was until the new one is complete.
+    const std::string& pngPath = replay.options.pngPath;
+    if (!pngPath.empty() && !OutputFile::canWrite(pngPath, error))
+        refuse(error);
 
-    // Headless unless the environment names drivers of its own.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const int status = gameMain(replay.platform(), replay.options.seed);
-    std::fflush(stdout);
+    defaultToDummyDriver("SDL_VIDEODRIVER");
+    defaultToDummyDriver("SDL_AUDIODRIVER");
+    // Standard output carries the trace, so start-up failures go to standard error.
+    const int status = gameMain(replay.platform(), replay.options.seed, stderr);
+    const int traceStatus = finishTrace(replay.traceError);
+    if (traceStatus != 0)
+        return traceStatus;
 
-    if (png != nullptr) {
-        const bool written = writePng(png, screen);
-        if (std::fclose(png) != 0 || !written) {
-            std::fprintf(stderr, "ringmote-replay: writing %s failed\n", quoted(replay.options.pngPath).c_str());
-            return 1;
-        }
+    if (!pngPath.empty() && !savePicture(pngPath, error)) {
+        report(error);
+        return exitFailed;
     }
     return status;
 }
