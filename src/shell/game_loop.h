@@ -6,12 +6,16 @@
 #include <cstdint>
 
 constexpr uint32_t framePeriodMs = 33;
+// With a delay hook, how long before the frame's end the pacing wait stops sleeping and
+// spins: a sleep may overrun by a millisecond or so, a spin does not.
+constexpr uint32_t spinAfterDelayMs = 2;
 
 // Seeds the generator, starts SDL, opens the captioned 1024x768 window and builds
 // the field. On failure prints the reason on standard output and exits with status 1.
 void startUp(unsigned seed);
 
-// Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned arithmetic.
+// Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned
+// arithmetic; with a delay hook, sleeps first until spinAfterDelayMs before that.
 void waitForFrameEnd(const Platform& platform, uint32_t frameStart);
 
 // One frame: events, the state's work, the flip, the pacing.

@@ -7,9 +7,10 @@
 
 struct GameState;
 
-// Event types as SDL numbers them; only the window's close request is acted on.
+// Event types as SDL numbers them; the game acts only on the window's close request.
 constexpr int noEvent = -1;
 constexpr int quitEvent = 12;  // SDL_QUIT
+constexpr int exposeEvent = 17;  // SDL_VIDEOEXPOSE: the window must be drawn again
 
 struct Platform {
     // Handed back to every hook.
@@ -26,4 +27,7 @@ struct Platform {
     bool (*afterFlip)(void* context, const GameState& game);
     // Whether each frame waits for its 33 milliseconds to pass.
     bool paced;
+    // If set, the pacing wait sleeps this many milliseconds through most of the
+    // frame's time and spins only for the rest, instead of spinning throughout.
+    void (*delay)(void* context, uint32_t milliseconds);
 };

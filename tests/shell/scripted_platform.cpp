@@ -115,5 +115,6 @@ Platform ScriptedPlatform::platform(bool paced)
                     [](void* self, const GameState& game) {
                         return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game);
                     },
-                    paced};
+                    paced,
+                    nullptr};
 }

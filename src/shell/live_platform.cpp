@@ -1,10 +1,8 @@
-// The live game: SDL's own keyboard, event queue, clock and flip behind the seam.
+#include "shell/live_platform.h"
+
 #include "gfx/screen.h"
-#include "shell/game_loop.h"
 
 #include <SDL.h>
-
-#include <ctime>
 
 namespace {
 
@@ -29,10 +27,15 @@ void liveFlip(void*)
     SDL_Flip(screen);
 }
 
+void liveDelay(void*, uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
+}
+
 }  // namespace
 
-int main(int, char**)
+Platform livePlatform(bool lowCpu)
 {
-    const Platform live{nullptr, liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true};
-    return gameMain(live, static_cast<unsigned>(std::time(nullptr)));
+    return Platform{nullptr, liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true,
+                    lowCpu ? liveDelay : nullptr};
 }
