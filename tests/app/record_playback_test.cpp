@@ -1,0 +1,184 @@
+// The game's recorder and player around a scripted stand-in for the live
+// platform: what the recorder writes, and that playing a recording back gives
+// the trace of the run it came from, line for line.
+#include "app/playback.h"
+#include "app/recorder.h"
+#include "app/trace_log.h"
+#include "gfx/field.h"
+#include "gfx/screen.h"
+#include "replay/key_script.h"
+#include "shell/frame_counter.h"
+#include "shell/game_loop.h"
+#include "shell/scripted_platform.h"
+#include "support/scratch_file.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_keysym.h>
+
+#include <string>
+
+namespace {
+
+// What a fresh program starts from: the first match erases the screen in the
+// colour of the mask left by the one before.
+void freshProgram()
+{
+    frameCounter = 0;
+    channelMask = ChannelMask{};
+    sweepReversed = 0;
+}
+
+// Frame k of a ScriptedPlatform (from 0) is frame k + 1 of the run.
+void holdKeys(ScriptedPlatform& live, int from, int to, std::initializer_list<int> keys)
+{
+    for (int frame = from; frame <= to; ++frame)
+        for (const int key : keys)
+            live.holdKey(frame, key);
+}
+
+// Plays from the start of the program through `live` wrapped by a recorder and a
+// trace log; returns the recording's text.
+std::string recordRun(ScriptedPlatform& live, const ScratchFile& trace, uint32_t seed)
+{
+    ScratchFile recording;
+    Recorder recorder(live.platform());
+    TraceLog log(recorder.platform());
+    std::string error;
+    EXPECT_TRUE(recorder.create(recording.path, seed, error)) << error;
+    EXPECT_TRUE(log.create(trace.path, error)) << error;
+    freshProgram();
+    EXPECT_EQ(gameMain(log.platform(), seed), 0);
+    EXPECT_TRUE(log.finish()) << log.error();
+    EXPECT_TRUE(recorder.finish(frameCounter)) << recorder.error();
+    return recording.text();
+}
+
+// Plays a recording back through `viewer`; returns the trace.
+std::string playBack(const std::string& recordingText, ScriptedPlatform& viewer)
+{
+    KeyScript recording;
+    std::string error;
+    EXPECT_TRUE(parseKeyScript(recordingText, recording, error)) << error;
+    EXPECT_TRUE(recording.seed.has_value());
+    ScratchFile trace;
+    Playback playback(viewer.platform(), recording);
+    TraceLog log(playback.platform());
+    EXPECT_TRUE(log.create(trace.path, error)) << error;
+    freshProgram();
+    EXPECT_EQ(gameMain(log.platform(), recording.seed.value_or(0)), 0);
+    EXPECT_TRUE(log.finish()) << log.error();
+    return trace.text();
+}
+
+std::string firstLines(const std::string& text, int count)
+{
+    size_t end = 0;
+    for (int i = 0; i < count && end != std::string::npos; ++i)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+TEST(Recorder, WritesAnEntryForEveryFrameWhoseKeysOrCloseRequestsChanged)
+{
+    ScriptedPlatform live;
+    holdKeys(live, 2, 4, {SDLK_1});
+    live.holdKey(5, SDLK_a);  // not a key the game reads
+    live.sendEvent(6, quitEvent);
+    holdKeys(live, 8, 11, {SDLK_RETURN});
+    live.sendEvent(10, quitEvent);  // keys are not read in a close request's frame: R stays held
+    live.sendEvent(10, quitEvent);
+    holdKeys(live, 14, 15, {SDLK_1, SDLK_RETURN});
+    live.sendEvent(14, quitEvent);
+    live.holdKey(19, SDLK_ESCAPE);
+    ScratchFile trace;
+
+    EXPECT_EQ(recordRun(live, trace, 42),
+              "# ringmote recording\n"
+              "# seed 42\n"
+              "3 1\n"
+              "6 -\n"
+              "7 Q\n"
+              "9 R\n"
+              "11 RQ\n"
+              "13 -\n"
+              "15 Q\n"
+              "16 1R\n"
+              "17 -\n"
+              "20 E\n"
+              "# frames 20\n");
+}
+
+TEST(Recorder, TheGameSeesOnlyTheThreeKeysItRecords)
+{
+    ScriptedPlatform live;
+    live.holdKeyFrom(0, SDLK_a);
+    live.holdKeyFrom(0, SDLK_1);
+    live.stopAfter(1);
+    Recorder recorder(live.platform());
+    const Platform platform = recorder.platform();
+    frameCounter = 1;
+    const uint8_t* keys = platform.keyState(platform.context);
+    for (int key = 0; key < static_cast<int>(keyStateSize); ++key)
+        EXPECT_EQ(keys[key], key == SDLK_1 ? 1 : 0) << "key " << key;
+}
+
+class LiveEqualsPlayback : public ::testing::Test {
+protected:
+    // Seed 1 with these keys: bursts of either key and both, two close requests.
+    void SetUp() override
+    {
+        holdKeys(live, 30, 60, {SDLK_1});
+        holdKeys(live, 90, 100, {SDLK_RETURN});
+        live.sendEvent(95, quitEvent);
+        holdKeys(live, 150, 200, {SDLK_1, SDLK_RETURN});
+        live.sendEvent(260, quitEvent);
+        holdKeys(live, 280, 281, {SDLK_RETURN});
+        live.stopAfter(320);  // as if a signal ended the run: no Escape
+        recording = recordRun(live, trace, 1);
+        liveTrace = trace.text();
+    }
+
+    ScriptedPlatform live;
+    ScratchFile trace;
+    std::string recording;
+    std::string liveTrace;
+};
+
+TEST_F(LiveEqualsPlayback, PlayingTheRecordingGivesTheLiveTraceAndHoldsItsLastFrame)
+{
+    ASSERT_NE(recording.find(" Q\n"), std::string::npos);
+    ASSERT_NE(recording.find("\n# frames 320\n"), std::string::npos);
+    ScriptedPlatform viewer;
+    viewer.holdKeyFrom(0, SDLK_1);           // the viewer's own keys are ignored
+    viewer.sendEvent(40, 2);                  // and so are their other events
+    viewer.sendEvent(320, quitEvent);         // closing the window during the hold ends it
+    EXPECT_EQ(playBack(recording, viewer), liveTrace);
+    EXPECT_EQ(viewer.flips(), 320);
+}
+
+TEST_F(LiveEqualsPlayback, TheViewersEscapeOrCloseRequestEndsThePlaybackAfterItsFrame)
+{
+    ScriptedPlatform escaping;
+    escaping.holdKey(99, SDLK_ESCAPE);
+    EXPECT_EQ(playBack(recording, escaping), firstLines(liveTrace, 100));
+
+    ScriptedPlatform closing;
+    closing.sendEvent(200, quitEvent);
+    EXPECT_EQ(playBack(recording, closing), firstLines(liveTrace, 201));
+}
+
+TEST(Playback, ARecordingEndedByItsEscapeEndsWithoutHolding)
+{
+    ScriptedPlatform live;
+    holdKeys(live, 10, 20, {SDLK_RETURN});
+    live.holdKey(50, SDLK_ESCAPE);
+    ScratchFile trace;
+    const std::string recording = recordRun(live, trace, 5);
+    ASSERT_NE(recording.find("51 E\n# frames 51\n"), std::string::npos) << recording;
+    ScriptedPlatform viewer;  // sends nothing: a hold would never end
+    EXPECT_EQ(playBack(recording, viewer), trace.text());
+    EXPECT_EQ(viewer.flips(), 51);
+}
+
+}  // namespace
