@@ -2,8 +2,9 @@
 // memset baseline that every ratio is taken from.
 #include "gfx/disc.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "core/frame_counter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Whole frames of a match: a frame of play in the middle of a match, and a
 // frame of the winner screen.
-#include "players/mote.h"
+#include "core/mote.h"
 #include "players/player.h"
-#include "shell/frame_counter.h"
-#include "shell/game_state.h"
-#include "shell/match.h"
+#include "core/frame_counter.h"
+#include "match/game_state.h"
+#include "match/match.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #include "players/player.h"
+#include "core/geometry.h"
 
 #include <algorithm>
 
@@ -32,12 +33,12 @@ void Player::placeAt(int32_t px, int32_t py)
 {
     // The swarm travels with the head, axis by axis.
     if (px >= 0) {
-        x = px * 8;
+        x = toEighths(px);
         for (int32_t i = 0; i < followerCount; ++i)
             followers[i].x = x;
     }
     if (py >= 0) {
-        y = py * 8;
+        y = toEighths(py);
         for (int32_t i = 0; i < followerCount; ++i)
             followers[i].y = y;
     }
@@ -51,7 +52,7 @@ void Player::setVelocity(int32_t newVx, int32_t newVy)
 
 void Player::setRadius(int32_t pixels)
 {
-    const int32_t eighths = pixels < 0 ? 0 : pixels * 8;
+    const int32_t eighths = pixels < 0 ? 0 : toEighths(pixels);
     radius = eighths;
     baseRadius = eighths;
 }

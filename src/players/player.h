@@ -1,8 +1,11 @@
 #pragma once
 // One side of a match: a pulsing head ring and the swarm of followers that trails it.
-#include "players/mote.h"
+#include "core/mote.h"
 
 #include <cstdint>
+
+// Two players to a match, index 0 on the left.
+constexpr int playerCount = 2;
 
 // A head's position in eighths of a pixel.
 struct HeadPosition {
@@ -32,7 +35,7 @@ public:
     double damage = 0.0;      // out at 20; only ever changes by 2
     bool charged = false;     // takes no damage; drawn in flickering colours
     bool alive = true;
-    uint8_t key = 0;          // SDL key code of the player's one key
+    uint8_t key = 0;          // key code of the player's one key
 
     Player();
     ~Player();

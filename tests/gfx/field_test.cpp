@@ -1,8 +1,9 @@
 // The background field and its sweep, checked against a plain per-pixel sweep written out line by line.
 #include "gfx/disc.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "core/frame_counter.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>

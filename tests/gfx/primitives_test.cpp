@@ -1,6 +1,7 @@
 // Pixel writer, eraser, colour mapper, ring distance and disc painter on a dummy 1024x768 surface.
 #include "gfx/disc.h"
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 #include "support/test_screen.h"
 
 #include <SDL.h>

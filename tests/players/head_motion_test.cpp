@@ -1,6 +1,6 @@
 #include "gfx/field.h"
 #include "players/player.h"
-#include "shell/frame_counter.h"
+#include "core/frame_counter.h"
 
 #include <gtest/gtest.h>
 

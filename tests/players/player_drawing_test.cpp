@@ -1,4 +1,5 @@
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 #include "players/player.h"
 #include "random_draws.h"
 #include "support/test_screen.h"

@@ -1,13 +1,14 @@
 // The frame counter after 2^31 frames: it wraps to the most negative value,
 // and the sweep and the heads' roaming keep working on negative counts.
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/match.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "core/frame_counter.h"
+#include "loop/game_loop.h"
+#include "match/match.h"
 #include "support/test_screen.h"
 
-#include <SDL_keysym.h>
+#include "core/keys.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace {
 constexpr int32_t mostPositive = std::numeric_limits<int32_t>::max();
 constexpr int32_t mostNegative = std::numeric_limits<int32_t>::min();
 
-uint8_t noKeysHeld[SDLK_LAST] = {};
+uint8_t noKeysHeld[keyStateSize] = {};
 const uint8_t* idleKeyboard(void*) { return noKeysHeld; }
 int noEvents(void*) { return noEvent; }
 uint32_t stoppedClock(void*) { return 0; }

@@ -1,15 +1,16 @@
 // The frame loop and the match loop, driven through a scripted platform.
 #include "scripted_platform.h"
 
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/match.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "core/frame_counter.h"
+#include "loop/game_loop.h"
+#include "match/match.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_keysym.h>
+#include "core/keys.h"
 
 #include <cstdlib>
 #include <string>
@@ -84,7 +85,7 @@ void runSessionThroughWinnerScreens(GameState& game, ScriptedPlatform& script)
     script.tamperAt(0, putOutSecondPlayer);
     script.sendEvent(2, quitEvent);
     script.tamperAt(3, putOutFirstPlayer);
-    script.holdKey(4, SDLK_RETURN);
+    script.holdKey(4, keyReturn);
     script.stopAfter(6);
     runMatches(game, script.platform());
 }
@@ -94,7 +95,7 @@ void runSessionThroughWinnerScreens(GameState& game, ScriptedPlatform& script)
 TEST(GameLoop, EscapeHeldFromTheStartEndsTheProgramAfterOneDrawnFrame)
 {
     ScriptedPlatform script;
-    script.holdKeyFrom(0, SDLK_ESCAPE);
+    script.holdKeyFrom(0, keyEscape);
     EXPECT_EQ(gameMain(script.platform(), 42), 0);
     EXPECT_EQ(script.flips(), 1);
     ASSERT_EQ(script.afterFlip().size(), 1u);

@@ -2,14 +2,15 @@
 // the rules that put players out, charge the leader and find the winner, and
 // the winner screen.
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/match.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "core/frame_counter.h"
+#include "match/match.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_keysym.h>
+#include "core/keys.h"
 
 #include <array>
 #include <cstdlib>
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MatchRules, EscapeInTheWinningFrameGivesWinnerThenExit)
 {
     player(1).alive = false;
-    keys[SDLK_ESCAPE] = 1;
+    keys[keyEscape] = 1;
 
     play();
     EXPECT_EQ(game.state, MatchState::Winner);
@@ -357,9 +358,9 @@ TEST_P(WinnerScreen, PaintsTheWinnersColourAndReadsTheKeys)
     const WinnerKeysCase c = GetParam();
     game.state = MatchState::Winner;
     game.winnerIndex = c.winner;
-    keys[SDLK_1] = c.key1;
-    keys[SDLK_RETURN] = c.keyReturn;
-    keys[SDLK_ESCAPE] = c.escape;
+    keys[keyFirstPlayer] = c.key1;
+    keys[keyReturn] = c.keyReturn;
+    keys[keyEscape] = c.escape;
 
     winnerFrame(game, keys.data());
 

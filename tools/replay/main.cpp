@@ -6,11 +6,12 @@
 #include "replay/quote.h"
 #include "replay/trace.h"
 
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "core/frame_counter.h"
+#include "loop/game_loop.h"
 
-#include <SDL.h>
+
 
 #include <cerrno>
 #include <cstdio>
@@ -34,7 +35,7 @@ public:
                         [](void* self) { return static_cast<Replay*>(self)->keyState(); },
                         [](void* self) { return static_cast<Replay*>(self)->pollEvent(); },
                         [](void*) { return uint32_t{0}; },
-                        [](void*) { SDL_Flip(screen); },
+                        [](void*) { flipScreen(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
                         false};
     }
@@ -43,9 +44,9 @@ private:
     const uint8_t* keyState()
     {
         const KeyEntry* entry = script.entryAt(frameCounter);
-        keys[SDLK_1] = entry != nullptr && entry->firstPlayer;
-        keys[SDLK_RETURN] = entry != nullptr && entry->secondPlayer;
-        keys[SDLK_ESCAPE] = entry != nullptr && entry->escape;
+        keys[keyFirstPlayer] = entry != nullptr && entry->firstPlayer;
+        keys[keyReturn] = entry != nullptr && entry->secondPlayer;
+        keys[keyEscape] = entry != nullptr && entry->escape;
         return keys;
     }
 
@@ -65,7 +66,7 @@ private:
         ++framesRun;
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
-            const std::string line = traceLine(frameCounter, game, screen);
+            const std::string line = traceLine(frameCounter, game);
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fputc('\n', stdout);
         }
@@ -74,7 +75,7 @@ private:
 
     uint64_t framesRun = 0;
     int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
-    uint8_t keys[SDLK_LAST] = {};
+    uint8_t keys[keyStateSize] = {};
 };
 
 [[noreturn]] void refuse(const std::string& why)
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     if (png != nullptr) {
-        const bool written = writePng(png, screen);
+        const bool written = writeScreenPng(png);
         if (std::fclose(png) != 0 || !written) {
             std::fprintf(stderr, "ringmote-replay: writing %s failed\n", quoted(replay.options.pngPath).c_str());
             return 1;
