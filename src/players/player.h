@@ -3,6 +3,7 @@
 #include "core/mote.h"
 
 #include <cstdint>
+#include <memory>
 
 // Two players to a match, index 0 on the left.
 constexpr int playerCount = 2;
@@ -23,7 +24,7 @@ public:
 
 private:
     // The swarm, in order of arrival; always exactly followerCount Motes, never spare room.
-    Mote* followers = nullptr;
+    std::unique_ptr<Mote[]> followers;
     int32_t followerCount = 0;
 
 public:
@@ -39,7 +40,7 @@ public:
 
     Player();
     ~Player();
-    // The swarm is owned: a copy would release it twice.
+    // The swarm is owned, and a match holds its two players in place.
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -80,7 +81,7 @@ public:
 
 private:
     // Releases the old block and takes over a new one of exactly count Motes.
-    void replaceSwarm(Mote* block, int32_t count);
+    void replaceSwarm(std::unique_ptr<Mote[]> block, int32_t count);
     void steerTowardsFollowers();
     void roam();
     void pulse();
