@@ -4,6 +4,7 @@
 #include "gfx/erase.h"
 #include "platform/video.h"
 #include "core/frame_counter.h"
+#include "support/random_stream.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
             channelMask = c.mask;
             sweepReversed = reversed;
             srand(77);
-            const int firstDraw = rand() % 32768;
+            const int firstDraw = nextDraw();
             srand(77);
             sweepAt(c.counter);
             EXPECT_EQ(mismatchesWith(referenceSweep(c.counter, c.mask, reversed)), 0);
@@ -227,7 +228,7 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
             EXPECT_EQ(channelMask.green, c.mask.green);
             EXPECT_EQ(channelMask.blue, c.mask.blue);
             EXPECT_EQ(sweepReversed, reversed);
-            EXPECT_EQ(rand() % 32768, firstDraw);
+            EXPECT_EQ(nextDraw(), firstDraw);
         }
 }
 
@@ -239,10 +240,7 @@ struct ColourDraws {
 
 ColourDraws colourDrawsAfter(unsigned seed)
 {
-    srand(seed);
-    int draws[4];
-    for (int& draw : draws)
-        draw = rand() % 32768;
+    const std::vector<int> draws = drawsFrom(seed, 4);
     return {{static_cast<uint8_t>(draws[0] % 2), static_cast<uint8_t>(draws[1] % 2), static_cast<uint8_t>(draws[2] % 2)},
             draws[3]};
 }
@@ -267,7 +265,7 @@ TEST_F(FieldSweep, EveryTwoHundredFiftySixFramesDrawsAMaskAndTurnsAround)
         EXPECT_EQ(channelMask.green, expected.mask.green);
         EXPECT_EQ(channelMask.blue, expected.mask.blue);
         EXPECT_EQ(sweepReversed, 1 - reversed);
-        EXPECT_EQ(rand() % 32768, expected.nextDraw) << "exactly three draws";
+        EXPECT_EQ(nextDraw(), expected.nextDraw) << "exactly three draws";
         // k is 0, so every painted pixel is black, along the lines of the new direction.
         EXPECT_EQ(mismatchesWith(referenceSweep(counter, expected.mask, 1 - reversed)), 0);
         EXPECT_EQ(countPixels(sentinel) + countPixels(0), screenWidth * screenHeight);

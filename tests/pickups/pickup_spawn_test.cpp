@@ -1,4 +1,4 @@
-#include "pickups/draw_stream.h"
+#include "support/random_stream.h"
 #include "pickups/pickup_pool.h"
 #include "players/player.h"
 #include "support/test_screen.h"

@@ -1,6 +1,6 @@
 #include "players/player.h"
 #include "motion.h"
-#include "random_draws.h"
+#include "support/random_stream.h"
 
 #include <gtest/gtest.h>
 

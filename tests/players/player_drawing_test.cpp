@@ -1,7 +1,7 @@
 #include "gfx/erase.h"
 #include "platform/video.h"
 #include "players/player.h"
-#include "random_draws.h"
+#include "support/random_stream.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>

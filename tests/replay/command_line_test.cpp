@@ -1,5 +1,5 @@
 #include "command_line.h"
-#include "one_line.h"
+#include "support/one_line.h"
 
 #include <gtest/gtest.h>
 

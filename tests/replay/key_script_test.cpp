@@ -1,5 +1,5 @@
 #include "replay/key_script.h"
-#include "one_line.h"
+#include "support/one_line.h"
 
 #include <gtest/gtest.h>
 
