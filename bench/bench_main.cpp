@@ -1,7 +1,7 @@
 // Opens the dummy 1024x768x32 surface and builds the field before any
 // benchmark runs, so each one measures only its own work.
-#include "gfx/field.h"
 #include "gfx/erase.h"
+#include "gfx/field.h"
 #include "platform/video.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // The drawing primitives and the background field, each against the
 // memset baseline that every ratio is taken from.
-#include "gfx/disc.h"
-#include "gfx/field.h"
-#include "gfx/erase.h"
-#include "platform/video.h"
 #include "core/frame_counter.h"
+#include "gfx/disc.h"
+#include "gfx/erase.h"
+#include "gfx/field.h"
+#include "platform/video.h"
 
 #include <benchmark/benchmark.h>
 

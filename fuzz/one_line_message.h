@@ -9,8 +9,8 @@
 inline void requireOneLineMessage(const std::string& message, const char* parser)
 {
     if (!isOneLine(message)) {
-        std::fprintf(stderr, "%s refused the input with a message that is not one printable line (%zu bytes)\n",
-                     parser, message.size());
+        std::fprintf(stderr, "%s refused the input with a message that is not one printable line (%zu bytes)\n", parser,
+                     message.size());
         std::abort();
     }
 }

@@ -27,7 +27,8 @@ void runFrame(GameState& game, const Platform& platform)
     frameStart = platform.ticks(platform.context);
     advanceFrameCounter();
     // A close request ends the match; this frame then does no play work.
-    for (int type = platform.pollEvent(platform.context); type != noEvent; type = platform.pollEvent(platform.context)) {
+    for (int type = platform.pollEvent(platform.context); type != noEvent;
+         type = platform.pollEvent(platform.context)) {
         if (type == quitEvent)
             game.state = MatchState::MatchOver;
     }

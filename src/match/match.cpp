@@ -1,9 +1,9 @@
 #include "match/match.h"
 
-#include "gfx/field.h"
 #include "core/keys.h"
 #include "core/random.h"
 #include "gfx/erase.h"
+#include "gfx/field.h"
 #include "platform/video.h"
 
 namespace {
@@ -55,9 +55,9 @@ void dropOutIfBeaten(Player& player)
 
 // What the players' turns of one frame tell the rules.
 struct Turns {
-    int count = 0;             // players that took a turn
-    int32_t largestCount = -1; // the most followers any of them had at the start of its turn
-    int leader = -1;           // the player with that many; none before the first turn
+    int count = 0;              // players that took a turn
+    int32_t largestCount = -1;  // the most followers any of them had at the start of its turn
+    int leader = -1;            // the player with that many; none before the first turn
 };
 
 // Each live player in turn: head erased, moved and drawn, then its followers,

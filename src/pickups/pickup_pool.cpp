@@ -1,11 +1,11 @@
 #include "pickups/pickup_pool.h"
 
+#include "core/geometry.h"
+#include "core/random.h"
 #include "gfx/disc.h"
 #include "gfx/erase.h"
 #include "platform/video.h"
 #include "players/player.h"
-#include "core/random.h"
-#include "core/geometry.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ int PickupPool::updatePickups(Player players[playerCount])
         if (p.x < 0)
             continue;
         ++liveCount;
-        fillErase(toPixels(p.x) - eraseHalf, toPixels(p.y) - eraseHalf, toPixels(p.x) + eraseHalf, toPixels(p.y) + eraseHalf);
+        fillErase(toPixels(p.x) - eraseHalf, toPixels(p.y) - eraseHalf, toPixels(p.x) + eraseHalf,
+                  toPixels(p.y) + eraseHalf);
 
         // The jitter moves the position only.
         const int32_t jitterX = drawDifference(2);

@@ -1,6 +1,6 @@
-#include "players/player.h"
-#include "core/random.h"
 #include "core/geometry.h"
+#include "core/random.h"
+#include "players/player.h"
 
 #include <cstdlib>
 
@@ -54,8 +54,8 @@ void Player::engage(int32_t index, Player& rival)
     const Mote& f = followers[index];
     const int32_t reach = toPixels(rival.radius) + hitReach;
     // A square test, corners included.
-    const bool hit = std::abs(toPixels(f.x) - toPixels(rival.x)) < reach &&
-                     std::abs(toPixels(f.y) - toPixels(rival.y)) < reach;
+    const bool hit =
+        std::abs(toPixels(f.x) - toPixels(rival.x)) < reach && std::abs(toPixels(f.y) - toPixels(rival.y)) < reach;
     if (!hit)
         return;
     removeFollower(index);

@@ -1,9 +1,9 @@
-#include "gfx/field.h"
-#include "gfx/erase.h"
-#include "platform/video.h"
-#include "players/player.h"
 #include "core/frame_counter.h"
 #include "core/geometry.h"
+#include "gfx/erase.h"
+#include "gfx/field.h"
+#include "platform/video.h"
+#include "players/player.h"
 
 #include <cmath>
 

@@ -33,10 +33,10 @@ public:
     int32_t radiusSpeed = 0;  // change of radius per frame
     bool growing = true;
     uint32_t colour = 0;
-    double damage = 0.0;      // out at 20; only ever changes by 2
-    bool charged = false;     // takes no damage; drawn in flickering colours
+    double damage = 0.0;   // out at 20; only ever changes by 2
+    bool charged = false;  // takes no damage; drawn in flickering colours
     bool alive = true;
-    uint8_t key = 0;          // key code of the player's one key
+    uint8_t key = 0;  // key code of the player's one key
 
     Player();
     ~Player();

@@ -1,9 +1,9 @@
+#include "core/geometry.h"
+#include "core/random.h"
 #include "gfx/disc.h"
 #include "gfx/erase.h"
 #include "platform/video.h"
 #include "players/player.h"
-#include "core/random.h"
-#include "core/geometry.h"
 
 #include <cmath>
 #include <cstdint>

@@ -26,9 +26,8 @@ std::string playerFields(const Player& p)
         swarm.addInt(f.vy);
     }
     char text[256];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", p.x, p.y, p.vx, p.vy, p.radius,
-                  p.radiusSpeed, p.growing ? 1 : 0, p.damageLevel(), p.charged ? 1 : 0, p.alive ? 1 : 0,
-                  p.getFollowerCount());
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", p.x, p.y, p.vx, p.vy, p.radius, p.radiusSpeed,
+                  p.growing ? 1 : 0, p.damageLevel(), p.charged ? 1 : 0, p.alive ? 1 : 0, p.getFollowerCount());
     return text + hex(swarm.value());
 }
 
@@ -69,6 +68,5 @@ std::string traceLine(int32_t frame, const GameState& game)
 {
     return "f=" + std::to_string(frame) + " s=" + std::to_string(static_cast<int>(game.state)) +
            " w=" + std::to_string(game.winnerIndex) + " p0=" + playerFields(game.players[0]) +
-           " p1=" + playerFields(game.players[1]) + " pk=" + pickupFields(game.pickups) +
-           " scr=" + hex(hashScreen());
+           " p1=" + playerFields(game.players[1]) + " pk=" + pickupFields(game.pickups) + " scr=" + hex(hashScreen());
 }

@@ -1,9 +1,10 @@
 // The background field and its sweep, checked against a plain per-pixel sweep written out line by line.
-#include "gfx/disc.h"
 #include "gfx/field.h"
+
+#include "core/frame_counter.h"
+#include "gfx/disc.h"
 #include "gfx/erase.h"
 #include "platform/video.h"
-#include "core/frame_counter.h"
 #include "support/random_stream.h"
 #include "support/test_screen.h"
 
@@ -47,9 +48,9 @@ TEST_F(Field, IntensityAtListedCells)
         int x, y, intensity;
     };
     const Case cases[] = {
-        {512, 384, 0},   {767, 384, 255}, {257, 384, 255}, {512, 129, 255}, {512, 639, 255},
-        {612, 384, 55},  {700, 572, 227}, {1, 1, 191},     {1, 384, 255},   {1, 383, 255},
-        {1, 385, 255},   {2, 384, 0},     {0, 0, 255},     {1023, 767, 255},
+        {512, 384, 0},  {767, 384, 255}, {257, 384, 255}, {512, 129, 255},  {512, 639, 255},
+        {612, 384, 55}, {700, 572, 227}, {1, 1, 191},     {1, 384, 255},    {1, 383, 255},
+        {1, 385, 255},  {2, 384, 0},     {0, 0, 255},     {1023, 767, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fieldMap.intensity(c.x, c.y), c.intensity) << "(" << c.x << ", " << c.y << ")";
@@ -83,7 +84,8 @@ TEST_F(Field, InteriorFollowsTheRingDistance)
     for (int x = 1; x <= 1022; ++x)
         for (int y = 1; y <= 766; ++y) {
             const int d = static_cast<int>(ringDistance(x - 512, y - 384, 255.0));
-            const int v = static_cast<int>(std::trunc(255.0 - 16.0 * std::sqrt(static_cast<double>(std::abs(d - 255)))));
+            const int v =
+                static_cast<int>(std::trunc(255.0 - 16.0 * std::sqrt(static_cast<double>(std::abs(d - 255)))));
             wrong += fieldMap.intensity(x, y) != static_cast<uint8_t>(v);
         }
     EXPECT_EQ(wrong, 0);
@@ -107,10 +109,14 @@ bool inQuarter(int x, int y, Quarter quarter)
 {
     const int dx = x - centreX, dy = y - centreY;
     switch (quarter) {
-    case Quarter::Left: return x < centreX && std::abs(dx) >= std::abs(dy);
-    case Quarter::Right: return x > centreX && std::abs(dx) >= std::abs(dy);
-    case Quarter::Top: return y < centreY && std::abs(dx) <= std::abs(dy);
-    case Quarter::Bottom: return y > centreY && std::abs(dx) <= std::abs(dy);
+        case Quarter::Left:
+            return x < centreX && std::abs(dx) >= std::abs(dy);
+        case Quarter::Right:
+            return x > centreX && std::abs(dx) >= std::abs(dy);
+        case Quarter::Top:
+            return y < centreY && std::abs(dx) <= std::abs(dy);
+        case Quarter::Bottom:
+            return y > centreY && std::abs(dx) <= std::abs(dy);
     }
     return false;
 }
@@ -125,9 +131,9 @@ std::vector<uint32_t> referenceSweep(int32_t counter, ChannelMask mask, int reve
         if (!inQuarter(x, y, quarter))
             return;
         const uint8_t shade = static_cast<uint8_t>(static_cast<int>(std::trunc(level * fieldMap.intensity(x, y))));
-        image[y * screenWidth + x] = mapColour(static_cast<uint8_t>(shade * mask.red),
-                                               static_cast<uint8_t>(shade * mask.green),
-                                               static_cast<uint8_t>(shade * mask.blue));
+        image[y * screenWidth + x] =
+            mapColour(static_cast<uint8_t>(shade * mask.red), static_cast<uint8_t>(shade * mask.green),
+                      static_cast<uint8_t>(shade * mask.blue));
     };
     const Quarter pass1 = reversed ? Quarter::Right : Quarter::Left;
     const Quarter pass2 = reversed ? Quarter::Left : Quarter::Right;
@@ -209,9 +215,9 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
         ChannelMask mask;
     };
     const Case cases[] = {
-        {300, {1, 1, 1}},       {301, {1, 0, 0}},         {511, {0, 1, 1}},  {512 + 7, {1, 0, 1}},
-        {128, {1, 1, 1}},       {192, {0, 0, 1}},         {1, {1, 1, 0}},    {INT32_MAX, {1, 1, 1}},
-        {-1, {1, 1, 1}},        {-300, {0, 1, 0}},        {INT32_MIN + 5, {1, 1, 1}}, {-129, {1, 0, 1}},
+        {300, {1, 1, 1}},           {301, {1, 0, 0}},  {511, {0, 1, 1}},       {512 + 7, {1, 0, 1}}, {128, {1, 1, 1}},
+        {192, {0, 0, 1}},           {1, {1, 1, 0}},    {INT32_MAX, {1, 1, 1}}, {-1, {1, 1, 1}},      {-300, {0, 1, 0}},
+        {INT32_MIN + 5, {1, 1, 1}}, {-129, {1, 0, 1}},
     };
     for (const int reversed : {0, 1})
         for (const Case& c : cases) {
@@ -241,8 +247,9 @@ struct ColourDraws {
 ColourDraws colourDrawsAfter(unsigned seed)
 {
     const std::vector<int> draws = drawsFrom(seed, 4);
-    return {{static_cast<uint8_t>(draws[0] % 2), static_cast<uint8_t>(draws[1] % 2), static_cast<uint8_t>(draws[2] % 2)},
-            draws[3]};
+    return {
+        {static_cast<uint8_t>(draws[0] % 2), static_cast<uint8_t>(draws[1] % 2), static_cast<uint8_t>(draws[2] % 2)},
+        draws[3]};
 }
 
 TEST_F(FieldSweep, EveryTwoHundredFiftySixFramesDrawsAMaskAndTurnsAround)

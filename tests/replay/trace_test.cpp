@@ -1,6 +1,6 @@
-#include "core/fnv1a.h"
 #include "replay/trace.h"
 
+#include "core/fnv1a.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -136,8 +136,8 @@ TEST(TraceLine, SpellsEveryFieldInOrder)
         appendLittleEndian(pickups, v);
 
     const std::string expected = "f=42 s=2 w=1 p0=-8,3072,-3,4,81,-1,0,6,1,0,2," + hex16(fnvOf(swarm)) +
-                                 " p1=7392,3072,0,0,80,0,1,0,0,1,0,cbf29ce484222325 pk=2," +
-                                 hex16(fnvOf(pickups)) + " scr=" + hex16(hashScreen());
+                                 " p1=7392,3072,0,0,80,0,1,0,0,1,0,cbf29ce484222325 pk=2," + hex16(fnvOf(pickups)) +
+                                 " scr=" + hex16(hashScreen());
     EXPECT_EQ(traceLine(42, game), expected);
 
     game.state = MatchState::Exit;

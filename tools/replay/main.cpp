@@ -1,17 +1,14 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "command_line.h"
+#include "core/frame_counter.h"
+#include "gfx/erase.h"
+#include "loop/game_loop.h"
+#include "platform/video.h"
 #include "replay/key_script.h"
 #include "replay/png_writer.h"
 #include "replay/quote.h"
 #include "replay/trace.h"
-
-#include "gfx/erase.h"
-#include "platform/video.h"
-#include "core/frame_counter.h"
-#include "loop/game_loop.h"
-
-
 
 #include <cerrno>
 #include <cstdio>

@@ -1,16 +1,15 @@
 // The match steps on hand-placed players: set-up, the order of a frame's turns,
 // the rules that put players out, charge the leader and find the winner, and
 // the winner screen.
-#include "gfx/field.h"
-#include "gfx/erase.h"
-#include "platform/video.h"
 #include "core/frame_counter.h"
+#include "core/keys.h"
+#include "gfx/erase.h"
+#include "gfx/field.h"
 #include "match/match.h"
+#include "platform/video.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
-
-#include "core/keys.h"
 
 #include <array>
 #include <cstdlib>
@@ -182,8 +181,7 @@ TEST_P(SpentFollower, TheNextFollowerSitsOutTheFrameAndTheLoopGoesOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MatchRules, SpentFollower,
-                         ::testing::Values(SpentCase{10, 3}, SpentCase{10, 9}));
+INSTANTIATE_TEST_SUITE_P(MatchRules, SpentFollower, ::testing::Values(SpentCase{10, 3}, SpentCase{10, 9}));
 
 TEST_F(MatchRules, OutByDamageErasesAndRemovesTheWholeSwarm)
 {
@@ -315,14 +313,14 @@ TEST_P(ChargeRule, ChargesTheLeaderFromThirtyOneFollowers)
     EXPECT_EQ(player(1).charged, c.charged1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MatchRules, ChargeRule,
-    ::testing::Values(ChargeCase{"leads with 31", 31, 10, 0.0, false, true, false},
-                      ChargeCase{"leads with 30", 30, 10, 0.0, false, false, false},
-                      ChargeCase{"tie at 31 goes to index 0", 31, 31, 0.0, false, true, false},
-                      ChargeCase{"second leads with 31", 10, 31, 0.0, false, false, true},
-                      ChargeCase{"counted before a follower is spent", 31, 10, 0.0, true, true, false},
-                      ChargeCase{"leader out in that turn", 31, 10, 20.0, false, true, false}));
+INSTANTIATE_TEST_SUITE_P(MatchRules, ChargeRule,
+                         ::testing::Values(ChargeCase{"leads with 31", 31, 10, 0.0, false, true, false},
+                                           ChargeCase{"leads with 30", 30, 10, 0.0, false, false, false},
+                                           ChargeCase{"tie at 31 goes to index 0", 31, 31, 0.0, false, true, false},
+                                           ChargeCase{"second leads with 31", 10, 31, 0.0, false, false, true},
+                                           ChargeCase{"counted before a follower is spent", 31, 10, 0.0, true, true,
+                                                      false},
+                                           ChargeCase{"leader out in that turn", 31, 10, 20.0, false, true, false}));
 
 TEST_F(MatchRules, EscapeInTheWinningFrameGivesWinnerThenExit)
 {

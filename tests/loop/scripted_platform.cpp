@@ -1,7 +1,7 @@
 #include "scripted_platform.h"
 
-#include "replay/trace.h"
 #include "core/frame_counter.h"
+#include "replay/trace.h"
 
 #include <array>
 #include <cstdio>
@@ -95,13 +95,12 @@ bool ScriptedPlatform::afterFlipHook(const GameState& game)
 
 Platform ScriptedPlatform::platform(bool paced)
 {
-    return Platform{this,
-                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->keyState(); },
-                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->pollEvent(); },
-                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
-                    [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
-                    [](void* self, const GameState& game) {
-                        return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game);
-                    },
-                    paced};
+    return Platform{
+        this,
+        [](void* self) { return static_cast<ScriptedPlatform*>(self)->keyState(); },
+        [](void* self) { return static_cast<ScriptedPlatform*>(self)->pollEvent(); },
+        [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
+        [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
+        [](void* self, const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },
+        paced};
 }

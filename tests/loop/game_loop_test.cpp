@@ -1,16 +1,15 @@
 // The frame loop and the match loop, driven through a scripted platform.
-#include "scripted_platform.h"
-
-#include "gfx/erase.h"
-#include "platform/video.h"
-#include "core/frame_counter.h"
 #include "loop/game_loop.h"
+
+#include "core/frame_counter.h"
+#include "core/keys.h"
+#include "gfx/erase.h"
 #include "match/match.h"
+#include "platform/video.h"
+#include "scripted_platform.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
-
-#include "core/keys.h"
 
 #include <cstdlib>
 #include <string>
@@ -116,7 +115,10 @@ TEST(GameLoop, CloseRequestInPlayingFrameSkipsPlayAndStartsFreshMatch)
     runMatches(game, script.platform());
 
     // Every event is drained; the quit frame reads no keys but still flips.
-    EXPECT_EQ(script.callLog(), "TPPPKFA" "TPPFA" "TPKFA");
+    EXPECT_EQ(script.callLog(),
+              "TPPPKFA"
+              "TPPFA"
+              "TPKFA");
     const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].state, MatchState::Playing);
@@ -142,8 +144,8 @@ TEST(GameLoop, CloseRequestOrPlayerKeyOnWinnerScreenStartsNewMatch)
 
     const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 6u);
-    const MatchState states[6] = {MatchState::Winner,  MatchState::Winner,    MatchState::MatchOver,
-                                  MatchState::Winner,  MatchState::MatchOver, MatchState::Playing};
+    const MatchState states[6] = {MatchState::Winner, MatchState::Winner,    MatchState::MatchOver,
+                                  MatchState::Winner, MatchState::MatchOver, MatchState::Playing};
     for (int frame = 0; frame < 6; ++frame)
         EXPECT_EQ(after[frame].state, states[frame]) << "frame " << frame;
     EXPECT_EQ(after[0].winnerIndex, 0);
