@@ -7,17 +7,16 @@
 // SDL_GetTicks at the start of every frame, and prints the frame periods
 // (median, 99th percentile, least and most) and the process's CPU use.
 #include "app/wrapped_platform.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/live_platform.h"
-
-#include <sys/resource.h>
+#include "core/frame_counter.h"
+#include "loop/game_loop.h"
+#include "platform/live_platform.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -29,14 +28,14 @@ double seconds(const timeval& t)
 
 double cpuSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double wallSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
@@ -89,9 +88,10 @@ int main(int argc, char** argv)
         return 1;
     std::sort(periods.begin(), periods.end());
     const size_t p99 = std::min(periods.size() - 1, periods.size() * 99 / 100);
-    std::printf("%-9s frames %zu  period ms: median %u  p99 %u  min %u  max %u  CPU %.1f%% of one core "
-                "(%.1f s CPU in %.1f s, start-up included)\n",
-                lowCpu ? "low-cpu" : "spinning", probe.frameStarts.size(), periods[periods.size() / 2],
-                periods[p99], periods.front(), periods.back(), 100.0 * cpu / wall, cpu, wall);
+    std::printf(
+        "%-9s frames %zu  period ms: median %u  p99 %u  min %u  max %u  CPU %.1f%% of one core "
+        "(%.1f s CPU in %.1f s, start-up included)\n",
+        lowCpu ? "low-cpu" : "spinning", probe.frameStarts.size(), periods[periods.size() / 2], periods[p99],
+        periods.front(), periods.back(), 100.0 * cpu / wall, cpu, wall);
     return 0;
 }

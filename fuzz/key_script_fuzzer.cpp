@@ -2,8 +2,8 @@
 // 1 to 2147483647 (with a recording's seed and last frame in their places), or
 // refused with "LINE: what is wrong" on one printable line. Read from a stream,
 // line by line, the same bytes must give the same result.
-#include "replay/key_script.h"
 #include "one_line_message.h"
+#include "replay/key_script.h"
 
 #include <algorithm>
 #include <cstddef>

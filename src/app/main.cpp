@@ -5,20 +5,19 @@
 #include "app/recorder.h"
 #include "app/stop_signals.h"
 #include "app/trace_log.h"
+#include "core/frame_counter.h"
+#include "loop/game_loop.h"
+#include "platform/live_platform.h"
 #include "replay/key_script.h"
 #include "replay/quote.h"
 #include "ringmote_version.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/live_platform.h"
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,7 +42,8 @@ int printAndExit(const std::string& text)
 // Whether two names lead to one existing file.
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -66,14 +66,14 @@ int main(int argc, char** argv)
     GameOptions options;
     std::string error;
     switch (parseGameOptions(argc, argv, options, error)) {
-    case GameCommand::showHelp:
-        return printAndExit(gameUsage());
-    case GameCommand::showVersion:
-        return printAndExit(std::string("ringmote ") + RINGMOTE_VERSION + "\n");
-    case GameCommand::refuse:
-        refuse(error);
-    case GameCommand::play:
-        break;
+        case GameCommand::showHelp:
+            return printAndExit(gameUsage());
+        case GameCommand::showVersion:
+            return printAndExit(std::string("ringmote ") + RINGMOTE_VERSION + "\n");
+        case GameCommand::refuse:
+            refuse(error);
+        case GameCommand::play:
+            break;
     }
 
     // Every file is read or created before the window opens.

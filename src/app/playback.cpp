@@ -1,10 +1,10 @@
 #include "app/playback.h"
 
 #include "app/wrapped_platform.h"
+#include "core/frame_counter.h"
+#include "loop/game_loop.h"
+#include "match/game_state.h"
 #include "replay/held_keys.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/game_state.h"
 
 #include <chrono>
 #include <thread>
@@ -14,7 +14,9 @@ Platform Playback::platform()
     Platform platform = passThrough(this);
     platform.keyState = [](void* self) { return static_cast<Playback*>(self)->input.keyState(frameCounter); };
     platform.pollEvent = [](void* self) { return static_cast<Playback*>(self)->pollEvent(); };
-    platform.afterFlip = [](void* self, const GameState& game) { return static_cast<Playback*>(self)->afterFlip(game); };
+    platform.afterFlip = [](void* self, const GameState& game) {
+        return static_cast<Playback*>(self)->afterFlip(game);
+    };
     return platform;
 }
 

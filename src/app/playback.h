@@ -4,16 +4,15 @@
 // which ends the program, as closing the window does. A recording that ends
 // without its run's Escape (the run was stopped by a signal) holds its last
 // frame on screen until the viewer ends the program.
+#include "platform/platform.h"
 #include "replay/key_script.h"
 #include "replay/script_input.h"
-#include "shell/platform.h"
 
 #include <cstdint>
 
 class Playback {
 public:
-    Playback(const Platform& wrapped, const KeyScript& recording)
-        : inner(wrapped), script(recording), input(recording)
+    Playback(const Platform& wrapped, const KeyScript& recording) : inner(wrapped), script(recording), input(recording)
     {
     }
 

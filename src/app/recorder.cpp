@@ -2,8 +2,8 @@
 
 #include "app/stop_signals.h"
 #include "app/wrapped_platform.h"
+#include "core/frame_counter.h"
 #include "replay/key_script.h"
-#include "shell/frame_counter.h"
 
 bool Recorder::create(const std::string& path, uint32_t seed, std::string& error)
 {
@@ -18,7 +18,9 @@ Platform Recorder::platform()
     Platform platform = passThrough(this);
     platform.keyState = [](void* self) { return static_cast<Recorder*>(self)->keyState(); };
     platform.pollEvent = [](void* self) { return static_cast<Recorder*>(self)->pollEvent(); };
-    platform.afterFlip = [](void* self, const GameState& game) { return static_cast<Recorder*>(self)->afterFlip(game); };
+    platform.afterFlip = [](void* self, const GameState& game) {
+        return static_cast<Recorder*>(self)->afterFlip(game);
+    };
     return platform;
 }
 

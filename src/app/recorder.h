@@ -2,9 +2,9 @@
 // --record: a platform around the live one that writes down, frame by frame,
 // what the game read (the three keys and the close requests), as a recording
 // that replays the run.
+#include "platform/platform.h"
 #include "replay/held_keys.h"
 #include "replay/log_file.h"
-#include "shell/platform.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +31,8 @@ private:
     bool afterFlip(const GameState& game);
 
     LogFile file;
-    KeyEntry recorded;        // the keys as the recording holds them
-    KeyEntry readThisFrame;   // the keys the game read in this frame, if keysRead
+    KeyEntry recorded;       // the keys as the recording holds them
+    KeyEntry readThisFrame;  // the keys the game read in this frame, if keysRead
     bool keysRead = false;
     bool closeRequested = false;
     uint8_t keys[keyStateSize] = {};

@@ -1,9 +1,8 @@
 #include "app/trace_log.h"
 
 #include "app/wrapped_platform.h"
-#include "gfx/screen.h"
+#include "core/frame_counter.h"
 #include "replay/trace.h"
-#include "shell/frame_counter.h"
 
 Platform TraceLog::platform()
 {
@@ -12,7 +11,7 @@ Platform TraceLog::platform()
     // Those hooks run even when the write fails, so that a recording keeps this frame too.
     platform.afterFlip = [](void* self, const GameState& game) {
         auto* log = static_cast<TraceLog*>(self);
-        const bool written = log->file.writeLine(traceLine(frameCounter, game, screen));
+        const bool written = log->file.writeLine(traceLine(frameCounter, game));
         return innerAfterFlip(log->inner, game) && written;
     };
     return platform;

@@ -2,7 +2,7 @@
 // A platform built around another one, its `inner`: the game's recorder, the
 // player of recordings and the trace log each take over a few hooks of the live
 // platform, and the hooks they leave alone pass straight through.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 inline bool innerAfterFlip(const Platform& inner, const GameState& game)
 {

@@ -42,14 +42,14 @@ bool parseFrame(std::string_view text, int32_t& frame, std::string& why)
 {
     uint64_t value = 0;
     switch (parseDecimal(text, std::numeric_limits<int32_t>::max(), value)) {
-    case Decimal::notANumber:
-        why = "frame number " + quotedView(text) + " is not a whole decimal number";
-        return false;
-    case Decimal::tooLarge:
-        why = "frame number " + quotedView(text) + " is above 2147483647";
-        return false;
-    case Decimal::ok:
-        break;
+        case Decimal::notANumber:
+            why = "frame number " + quotedView(text) + " is not a whole decimal number";
+            return false;
+        case Decimal::tooLarge:
+            why = "frame number " + quotedView(text) + " is above 2147483647";
+            return false;
+        case Decimal::ok:
+            break;
     }
     if (value == 0) {
         why = "frame number must be 1 or more";
@@ -66,13 +66,21 @@ bool parseKeys(std::string_view text, KeyEntry& entry, std::string& why)
     for (const char c : text) {
         bool* flag = nullptr;
         switch (c) {
-        case '1': flag = &entry.firstPlayer; break;
-        case 'R': flag = &entry.secondPlayer; break;
-        case 'E': flag = &entry.escape; break;
-        case 'Q': flag = &entry.closeRequest; break;
-        default:
-            why = "unknown key " + quoted(std::string(1, c)) + " (keys are 1, R, E, Q, or - for none)";
-            return false;
+            case '1':
+                flag = &entry.firstPlayer;
+                break;
+            case 'R':
+                flag = &entry.secondPlayer;
+                break;
+            case 'E':
+                flag = &entry.escape;
+                break;
+            case 'Q':
+                flag = &entry.closeRequest;
+                break;
+            default:
+                why = "unknown key " + quoted(std::string(1, c)) + " (keys are 1, R, E, Q, or - for none)";
+                return false;
         }
         if (*flag) {
             why = std::string("key '") + c + "' given twice";
@@ -96,8 +104,7 @@ std::string_view commentWord(std::string_view line)
 }
 
 // "# WORD N" exactly, N a decimal number from `least` to `most`.
-bool parseRecordingNumber(std::string_view line, std::string_view word, uint64_t least, uint64_t most,
-                          uint64_t& value)
+bool parseRecordingNumber(std::string_view line, std::string_view word, uint64_t least, uint64_t most, uint64_t& value)
 {
     const std::string prefix = "# " + std::string(word) + " ";
     if (line.substr(0, prefix.size()) != prefix)
@@ -114,18 +121,18 @@ Outcome readLines(std::FILE* in, KeyScript& script, std::string& error)
     LineReader reader(in, longestScriptLine);
     for (;;) {
         switch (reader.next()) {
-        case LineReader::Status::line:
-            if (!parser.addLine(reader.line(), error))
+            case LineReader::Status::line:
+                if (!parser.addLine(reader.line(), error))
+                    return Outcome::badLine;
+                break;
+            case LineReader::Status::end:
+                return Outcome::ok;
+            case LineReader::Status::tooLong:
+                parser.refuseLongLine(error);
                 return Outcome::badLine;
-            break;
-        case LineReader::Status::end:
-            return Outcome::ok;
-        case LineReader::Status::tooLong:
-            parser.refuseLongLine(error);
-            return Outcome::badLine;
-        case LineReader::Status::failed:
-            error = std::strerror(errno);
-            return Outcome::unreadable;
+            case LineReader::Status::failed:
+                error = std::strerror(errno);
+                return Outcome::unreadable;
         }
     }
 }
@@ -212,8 +219,8 @@ bool KeyScriptParser::takeLine(std::string_view line, std::string& why)
         why = "expected a frame number and keys";
     else if (fields.size() > 2)
         why = "unexpected " + quotedView(fields[2]) + " after the keys";
-    else if (parseFrame(fields[0], entry.frame, why) && parseKeys(fields[1], entry, why) &&
-             !script.entries.empty() && entry.frame <= script.entries.back().frame)
+    else if (parseFrame(fields[0], entry.frame, why) && parseKeys(fields[1], entry, why) && !script.entries.empty() &&
+             entry.frame <= script.entries.back().frame)
         why = "frame " + std::to_string(entry.frame) + " does not rise above frame " +
               std::to_string(script.entries.back().frame);
     if (!why.empty())

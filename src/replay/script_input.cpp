@@ -1,6 +1,6 @@
 #include "replay/script_input.h"
 
-#include "shell/platform.h"
+#include "core/keys.h"
 
 const uint8_t* ScriptInput::keyState(int32_t frame)
 {

@@ -1,5 +1,6 @@
 #include "app/game_options.h"
-#include "replay/one_line.h"
+
+#include "support/one_line.h"
 
 #include <gtest/gtest.h>
 

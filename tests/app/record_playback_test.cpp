@@ -4,21 +4,21 @@
 #include "app/playback.h"
 #include "app/recorder.h"
 #include "app/trace_log.h"
+#include "core/frame_counter.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
+#include "loop/game_loop.h"
+#include "loop/scripted_platform.h"
 #include "replay/key_script.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/scripted_platform.h"
 #include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_keysym.h>
-
 #include <string>
 
 namespace {
+
+constexpr int keyA = 'a';  // a key the game does not read
 
 // What a fresh program starts from: the first match erases the screen in the
 // colour of the mask left by the one before.
@@ -82,15 +82,15 @@ std::string firstLines(const std::string& text, int count)
 TEST(Recorder, WritesAnEntryForEveryFrameWhoseKeysOrCloseRequestsChanged)
 {
     ScriptedPlatform live;
-    holdKeys(live, 2, 4, {SDLK_1});
-    live.holdKey(5, SDLK_a);  // not a key the game reads
+    holdKeys(live, 2, 4, {keyFirstPlayer});
+    live.holdKey(5, keyA);
     live.sendEvent(6, quitEvent);
-    holdKeys(live, 8, 11, {SDLK_RETURN});
+    holdKeys(live, 8, 11, {keyReturn});
     live.sendEvent(10, quitEvent);  // keys are not read in a close request's frame: R stays held
     live.sendEvent(10, quitEvent);
-    holdKeys(live, 14, 15, {SDLK_1, SDLK_RETURN});
+    holdKeys(live, 14, 15, {keyFirstPlayer, keyReturn});
     live.sendEvent(14, quitEvent);
-    live.holdKey(19, SDLK_ESCAPE);
+    live.holdKey(19, keyEscape);
     ScratchFile trace;
 
     EXPECT_EQ(recordRun(live, trace, 42),
@@ -112,15 +112,15 @@ TEST(Recorder, WritesAnEntryForEveryFrameWhoseKeysOrCloseRequestsChanged)
 TEST(Recorder, TheGameSeesOnlyTheThreeKeysItRecords)
 {
     ScriptedPlatform live;
-    live.holdKeyFrom(0, SDLK_a);
-    live.holdKeyFrom(0, SDLK_1);
+    live.holdKeyFrom(0, keyA);
+    live.holdKeyFrom(0, keyFirstPlayer);
     live.stopAfter(1);
     Recorder recorder(live.platform());
     const Platform platform = recorder.platform();
     frameCounter = 1;
     const uint8_t* keys = platform.keyState(platform.context);
-    for (int key = 0; key < static_cast<int>(keyStateSize); ++key)
-        EXPECT_EQ(keys[key], key == SDLK_1 ? 1 : 0) << "key " << key;
+    for (int key = 0; key < keyStateSize; ++key)
+        EXPECT_EQ(keys[key], key == keyFirstPlayer ? 1 : 0) << "key " << key;
 }
 
 class LiveEqualsPlayback : public ::testing::Test {
@@ -128,12 +128,12 @@ protected:
     // Seed 1 with these keys: bursts of either key and both, two close requests.
     void SetUp() override
     {
-        holdKeys(live, 30, 60, {SDLK_1});
-        holdKeys(live, 90, 100, {SDLK_RETURN});
+        holdKeys(live, 30, 60, {keyFirstPlayer});
+        holdKeys(live, 90, 100, {keyReturn});
         live.sendEvent(95, quitEvent);
-        holdKeys(live, 150, 200, {SDLK_1, SDLK_RETURN});
+        holdKeys(live, 150, 200, {keyFirstPlayer, keyReturn});
         live.sendEvent(260, quitEvent);
-        holdKeys(live, 280, 281, {SDLK_RETURN});
+        holdKeys(live, 280, 281, {keyReturn});
         live.stopAfter(320);  // as if a signal ended the run: no Escape
         recording = recordRun(live, trace, 1);
         liveTrace = trace.text();
@@ -150,9 +150,9 @@ TEST_F(LiveEqualsPlayback, PlayingTheRecordingGivesTheLiveTraceAndHoldsItsLastFr
     ASSERT_NE(recording.find(" Q\n"), std::string::npos);
     ASSERT_NE(recording.find("\n# frames 320\n"), std::string::npos);
     ScriptedPlatform viewer;
-    viewer.holdKeyFrom(0, SDLK_1);           // the viewer's own keys are ignored
-    viewer.sendEvent(40, 2);                  // and so are their other events
-    viewer.sendEvent(320, quitEvent);         // closing the window during the hold ends it
+    viewer.holdKeyFrom(0, keyFirstPlayer);  // the viewer's own keys are ignored
+    viewer.sendEvent(40, 2);                // and so are their other events
+    viewer.sendEvent(320, quitEvent);       // closing the window during the hold ends it
     EXPECT_EQ(playBack(recording, viewer), liveTrace);
     EXPECT_EQ(viewer.flips(), 320);
 }
@@ -160,7 +160,7 @@ TEST_F(LiveEqualsPlayback, PlayingTheRecordingGivesTheLiveTraceAndHoldsItsLastFr
 TEST_F(LiveEqualsPlayback, TheViewersEscapeOrCloseRequestEndsThePlaybackAfterItsFrame)
 {
     ScriptedPlatform escaping;
-    escaping.holdKey(99, SDLK_ESCAPE);
+    escaping.holdKey(99, keyEscape);
     EXPECT_EQ(playBack(recording, escaping), firstLines(liveTrace, 100));
 
     ScriptedPlatform closing;
@@ -171,8 +171,8 @@ TEST_F(LiveEqualsPlayback, TheViewersEscapeOrCloseRequestEndsThePlaybackAfterIts
 TEST(Playback, ARecordingEndedByItsEscapeEndsWithoutHolding)
 {
     ScriptedPlatform live;
-    holdKeys(live, 10, 20, {SDLK_RETURN});
-    live.holdKey(50, SDLK_ESCAPE);
+    holdKeys(live, 10, 20, {keyReturn});
+    live.holdKey(50, keyEscape);
     ScratchFile trace;
     const std::string recording = recordRun(live, trace, 5);
     ASSERT_NE(recording.find("51 E\n# frames 51\n"), std::string::npos) << recording;

@@ -1,7 +1,7 @@
 // Recordings (key scripts with their seed and last frame) and the streamed
 // reading of scripts: line-length limit, 64-bit line numbers, large scripts.
 #include "replay/key_script.h"
-#include "one_line.h"
+#include "support/one_line.h"
 #include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ TEST(Recording, HeaderLinesGiveSeedAndLastFrame)
         size_t entries;
     };
     const std::vector<Good> goods = {
-        {"# ringmote recording\n# seed 1734254400\n100 1\n131 -\n2100 Q\n2960 E\n# frames 2960\n", true,
-         1734254400u, 2960, 4},
+        {"# ringmote recording\n# seed 1734254400\n100 1\n131 -\n2100 Q\n2960 E\n# frames 2960\n", true, 1734254400u,
+         2960, 4},
         // Cut short: no frames line.
         {"# ringmote recording\n# seed 0\n5 R\n", true, 0u, std::nullopt, 1},
         {"# ringmote recording\r\n# seed 4294967295\r\n# frames 1\r\n", true, 4294967295u, 1, 0},
@@ -154,13 +154,13 @@ TEST(ScriptLines, LinesLongerThanTheLimitAreRefusedWithTheirNumber)
 {
     const std::string longest = "5 1" + std::string(longestScriptLine - 3, ' ');
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"1 -\n" + longest + "\n", ""},                       // exactly at the limit
-        {"1 -\n" + longest + "\r\n", "2: line too long"},       // the carriage return counts
+        {"1 -\n" + longest + "\n", ""},                    // exactly at the limit
+        {"1 -\n" + longest + "\r\n", "2: line too long"},  // the carriage return counts
         {"1 -\n" + longest + " \n", "2: line too long"},
-        {"1 -\n" + longest + " ", "2: line too long"},          // no newline at the end
+        {"1 -\n" + longest + " ", "2: line too long"},  // no newline at the end
         {"# " + std::string(5000, 'x') + "\n1 1\n", "1: line too long"},
         {std::string(100000, '\0'), "1: line too long"},
-        {"\n\n\n" + std::string(4097, '\n') + "7 R\n", ""},    // many short lines are fine
+        {"\n\n\n" + std::string(4097, '\n') + "7 R\n", ""},  // many short lines are fine
     };
     for (const auto& [text, error] : cases) {
         SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)));
@@ -181,7 +181,9 @@ TEST(ScriptLines, LineNumbersCountOnPastThirtyTwoBits)
     const std::vector<Case> cases = {
         {2147483646, {"# start", "1 1", "2 R", "2 E"}, "2147483649: frame 2 does not rise above frame 2"},
         {4294967295, {"1 1", "x"}, "4294967296: expected a frame number and keys"},
-        {18446744073709551614ull, {"", "1 y"}, "18446744073709551615: unknown key 'y' (keys are 1, R, E, Q, or - for none)"},
+        {18446744073709551614ull,
+         {"", "1 y"},
+         "18446744073709551615: unknown key 'y' (keys are 1, R, E, Q, or - for none)"},
     };
     for (const Case& c : cases) {
         KeyScript script;

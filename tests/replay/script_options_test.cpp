@@ -1,8 +1,9 @@
 // ringmote-replay --keys REC: the seed and the frame count from a recording,
 // unless the command line gives them.
-#include "command_line.h"
 #include "script_options.h"
-#include "one_line.h"
+
+#include "command_line.h"
+#include "support/one_line.h"
 
 #include <gtest/gtest.h>
 

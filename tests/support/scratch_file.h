@@ -2,13 +2,12 @@
 // A named file in /tmp that is removed again when the test is done with it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 class ScratchFile {
 public:

@@ -10,9 +10,9 @@ struct ReplayOptions {
     uint64_t frames = 0;
     bool seedGiven = false;    // on the command line
     bool framesGiven = false;  // on the command line
-    std::string keysPath;  // empty: no key is ever held
-    bool summary = false;  // print only the last frame's line
-    std::string pngPath;   // empty: no picture
+    std::string keysPath;      // empty: no key is ever held
+    bool summary = false;      // print only the last frame's line
+    std::string pngPath;       // empty: no picture
 };
 
 // On failure returns false and sets error to one line saying what is wrong.

@@ -1,18 +1,16 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "command_line.h"
-#include "script_options.h"
+#include "core/frame_counter.h"
+#include "gfx/erase.h"
+#include "loop/game_loop.h"
+#include "platform/video.h"
 #include "replay/key_script.h"
 #include "replay/png_writer.h"
-#include "replay/script_input.h"
 #include "replay/quote.h"
+#include "replay/script_input.h"
 #include "replay/trace.h"
-
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-
-#include <SDL.h>
+#include "script_options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,7 +35,7 @@ public:
                         [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
                         [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
                         [](void*) { return uint32_t{0}; },
-                        [](void*) { SDL_Flip(screen); },
+                        [](void*) { flipScreen(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
                         false,
                         nullptr};
@@ -49,7 +47,7 @@ private:
         ++framesRun;
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
-            const std::string line = traceLine(frameCounter, game, screen);
+            const std::string line = traceLine(frameCounter, game);
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fputc('\n', stdout);
         }
@@ -94,7 +92,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     if (png != nullptr) {
-        const bool written = writePng(png, screen);
+        const bool written = writeScreenPng(png);
         if (std::fclose(png) != 0 || !written) {
             std::fprintf(stderr, "ringmote-replay: writing %s failed\n", quoted(replay.options.pngPath).c_str());
             return 1;

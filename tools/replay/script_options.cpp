@@ -4,8 +4,8 @@ bool completeFromScript(ReplayOptions& options, const KeyScript& script, std::st
 {
     if (!options.seedGiven) {
         if (!script.seed) {
-            error = script.isRecording ? "--seed is required: the recording has no '# seed' line"
-                                       : "--seed is required";
+            error =
+                script.isRecording ? "--seed is required: the recording has no '# seed' line" : "--seed is required";
             return false;
         }
         options.seed = *script.seed;

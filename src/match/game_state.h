@@ -7,10 +7,10 @@
 #include <memory>
 
 enum class MatchState : int {
-    Exit = -1,       // the program ends after this frame
-    MatchOver = 0,   // a new match starts after this frame
+    Exit = -1,      // the program ends after this frame
+    MatchOver = 0,  // a new match starts after this frame
     Playing = 1,
-    Winner = 2,      // one player is left; the screen shows its colour
+    Winner = 2,  // one player is left; the screen shows its colour
 };
 
 struct GameState {

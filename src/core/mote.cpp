@@ -1,6 +1,6 @@
-#include "players/mote.h"
+#include "core/mote.h"
 
-#include "gfx/screen.h"
+#include "core/geometry.h"
 
 namespace {
 
@@ -8,7 +8,7 @@ constexpr int edgeMargin = 6;
 
 bool outsideMargin(int32_t position, int extent)
 {
-    const int32_t pixel = position >> 3;
+    const int32_t pixel = toPixels(position);
     return pixel < edgeMargin || pixel + edgeMargin >= extent;
 }
 

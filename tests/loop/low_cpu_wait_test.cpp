@@ -1,6 +1,6 @@
 // The pacing wait with a delay hook (--low-cpu): sleep until shortly before the
 // frame's 33 milliseconds are up, then spin on the clock for the rest.
-#include "shell/game_loop.h"
+#include "loop/game_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ TEST(LowCpuWait, SleepsUntilTwoMillisecondsBeforeTheEndThenSpins)
     struct Case {
         const char* name;
         uint32_t start;
-        uint32_t now;        // the clock when the wait begins
+        uint32_t now;  // the clock when the wait begins
         uint32_t oversleep;
         std::vector<uint32_t> delays;
-        uint32_t endsAt;     // the last reading, which ends the wait
+        uint32_t endsAt;  // the last reading, which ends the wait
     };
     const std::vector<Case> cases = {
         {"from the frame's start", 1000, 1000, 0, {31}, 1033},

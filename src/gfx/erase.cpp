@@ -1,4 +1,6 @@
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+
+#include "platform/video.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -6,19 +8,12 @@
 // Pixels are filled with wmemset, whose unit must be a whole 32-bit pixel.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 
-SDL_Surface* screen = nullptr;
 ChannelMask channelMask;
-
-uint32_t mapColour(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return SDL_MapRGB(screen->format, red, green, blue);
-}
 
 uint32_t eraseColour()
 {
     // Read from the mask at every erase, so a new mask shows in the very next one.
-    return mapColour(static_cast<uint8_t>(100 * channelMask.red),
-                     static_cast<uint8_t>(100 * channelMask.green),
+    return mapColour(static_cast<uint8_t>(100 * channelMask.red), static_cast<uint8_t>(100 * channelMask.green),
                      static_cast<uint8_t>(100 * channelMask.blue));
 }
 
@@ -33,18 +28,15 @@ void fillClipped(int x0, int y0, int x1, int y1, uint32_t colour)
     const int bottom = std::min(y1, screenHeight);
     if (left >= right || top >= bottom)
         return;
-    auto* pixels = static_cast<uint8_t*>(screen->pixels);
     const auto fill = static_cast<wchar_t>(colour);
-    if (left == 0 && right == screenWidth && screen->pitch == screenWidth * 4) {
+    if (left == 0 && right == screenWidth && screenRows.pitch == screenWidth * 4) {
         // Whole rows of a gapless surface: one run.
-        std::wmemset(reinterpret_cast<wchar_t*>(pixels + static_cast<size_t>(top) * screen->pitch), fill,
+        std::wmemset(reinterpret_cast<wchar_t*>(screenRows.row(top)), fill,
                      static_cast<size_t>(bottom - top) * screenWidth);
         return;
     }
-    for (int y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<wchar_t*>(pixels + static_cast<size_t>(y) * screen->pitch);
-        std::wmemset(row + left, fill, static_cast<size_t>(right - left));
-    }
+    for (int y = top; y < bottom; ++y)
+        std::wmemset(reinterpret_cast<wchar_t*>(screenRows.row(y)) + left, fill, static_cast<size_t>(right - left));
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // The match steps on hand-placed players: set-up, the order of a frame's turns,
 // the rules that put players out, charge the leader and find the winner, and
 // the winner screen.
+#include "core/frame_counter.h"
+#include "core/keys.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/match.h"
+#include "match/match.h"
+#include "platform/video.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL_keysym.h>
 
 #include <array>
 #include <cstdlib>
@@ -181,8 +181,7 @@ TEST_P(SpentFollower, TheNextFollowerSitsOutTheFrameAndTheLoopGoesOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MatchRules, SpentFollower,
-                         ::testing::Values(SpentCase{10, 3}, SpentCase{10, 9}));
+INSTANTIATE_TEST_SUITE_P(MatchRules, SpentFollower, ::testing::Values(SpentCase{10, 3}, SpentCase{10, 9}));
 
 TEST_F(MatchRules, OutByDamageErasesAndRemovesTheWholeSwarm)
 {
@@ -314,19 +313,19 @@ TEST_P(ChargeRule, ChargesTheLeaderFromThirtyOneFollowers)
     EXPECT_EQ(player(1).charged, c.charged1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MatchRules, ChargeRule,
-    ::testing::Values(ChargeCase{"leads with 31", 31, 10, 0.0, false, true, false},
-                      ChargeCase{"leads with 30", 30, 10, 0.0, false, false, false},
-                      ChargeCase{"tie at 31 goes to index 0", 31, 31, 0.0, false, true, false},
-                      ChargeCase{"second leads with 31", 10, 31, 0.0, false, false, true},
-                      ChargeCase{"counted before a follower is spent", 31, 10, 0.0, true, true, false},
-                      ChargeCase{"leader out in that turn", 31, 10, 20.0, false, true, false}));
+INSTANTIATE_TEST_SUITE_P(MatchRules, ChargeRule,
+                         ::testing::Values(ChargeCase{"leads with 31", 31, 10, 0.0, false, true, false},
+                                           ChargeCase{"leads with 30", 30, 10, 0.0, false, false, false},
+                                           ChargeCase{"tie at 31 goes to index 0", 31, 31, 0.0, false, true, false},
+                                           ChargeCase{"second leads with 31", 10, 31, 0.0, false, false, true},
+                                           ChargeCase{"counted before a follower is spent", 31, 10, 0.0, true, true,
+                                                      false},
+                                           ChargeCase{"leader out in that turn", 31, 10, 20.0, false, true, false}));
 
 TEST_F(MatchRules, EscapeInTheWinningFrameGivesWinnerThenExit)
 {
     player(1).alive = false;
-    keys[SDLK_ESCAPE] = 1;
+    keys[keyEscape] = 1;
 
     play();
     EXPECT_EQ(game.state, MatchState::Winner);
@@ -357,9 +356,9 @@ TEST_P(WinnerScreen, PaintsTheWinnersColourAndReadsTheKeys)
     const WinnerKeysCase c = GetParam();
     game.state = MatchState::Winner;
     game.winnerIndex = c.winner;
-    keys[SDLK_1] = c.key1;
-    keys[SDLK_RETURN] = c.keyReturn;
-    keys[SDLK_ESCAPE] = c.escape;
+    keys[keyFirstPlayer] = c.key1;
+    keys[keyReturn] = c.keyReturn;
+    keys[keyEscape] = c.escape;
 
     winnerFrame(game, keys.data());
 

@@ -1,7 +1,7 @@
 #include "scripted_platform.h"
 
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
+#include "core/frame_counter.h"
+#include "replay/trace.h"
 
 #include <array>
 #include <cstdio>
@@ -11,18 +11,6 @@
 namespace script {
 
 namespace {
-
-uint64_t hashScreen()
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (int y = 0; y < screenHeight; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) +
-                                                            static_cast<size_t>(y) * screen->pitch);
-        for (int x = 0; x < screenWidth; ++x)
-            hash = (hash ^ row[x]) * 1099511628211ull;
-    }
-    return hash;
-}
 
 PlayerShot shootPlayer(const Player& player)
 {
@@ -107,14 +95,13 @@ bool ScriptedPlatform::afterFlipHook(const GameState& game)
 
 Platform ScriptedPlatform::platform(bool paced)
 {
-    return Platform{this,
-                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->keyState(); },
-                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->pollEvent(); },
-                    [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
-                    [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
-                    [](void* self, const GameState& game) {
-                        return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game);
-                    },
-                    paced,
-                    nullptr};
+    return Platform{
+        this,
+        [](void* self) { return static_cast<ScriptedPlatform*>(self)->keyState(); },
+        [](void* self) { return static_cast<ScriptedPlatform*>(self)->pollEvent(); },
+        [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
+        [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
+        [](void* self, const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },
+        paced,
+        nullptr};
 }

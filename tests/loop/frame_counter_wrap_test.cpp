@@ -1,13 +1,14 @@
 // The frame counter after 2^31 frames: it wraps to the most negative value,
 // and the sweep and the heads' roaming keep working on negative counts.
+#include "core/frame_counter.h"
+#include "core/keys.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/match.h"
+#include "loop/game_loop.h"
+#include "match/match.h"
+#include "platform/video.h"
 #include "support/test_screen.h"
 
-#include <SDL_keysym.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,10 +20,19 @@ namespace {
 constexpr int32_t mostPositive = std::numeric_limits<int32_t>::max();
 constexpr int32_t mostNegative = std::numeric_limits<int32_t>::min();
 
-uint8_t noKeysHeld[SDLK_LAST] = {};
-const uint8_t* idleKeyboard(void*) { return noKeysHeld; }
-int noEvents(void*) { return noEvent; }
-uint32_t stoppedClock(void*) { return 0; }
+uint8_t noKeysHeld[keyStateSize] = {};
+const uint8_t* idleKeyboard(void*)
+{
+    return noKeysHeld;
+}
+int noEvents(void*)
+{
+    return noEvent;
+}
+uint32_t stoppedClock(void*)
+{
+    return 0;
+}
 void noFlip(void*) {}
 const Platform idlePlatform{nullptr, idleKeyboard, noEvents, stoppedClock, noFlip, nullptr, false, nullptr};
 
@@ -139,23 +149,18 @@ TEST_F(FrameCounterWrap, NegativeCountPaintsTheOnScreenLines)
         bool painted;
     };
     const Spot spots[] = {
-        {1, 700, true},       // left column 1
-        {497, 384, true},     // left column 497, inside the quarter
-        {497, 368, false},    // column 497 above the quarter, on no top row
-        {1022, 50, true},     // right column 1022
-        {526, 384, true},     // right column 526
-        {300, 1, true},       // top row 1
-        {512, 369, true},     // top row 369
-        {300, 766, true},     // bottom row 766
-        {512, 398, true},     // bottom row 398
-        {0, 100, false},      // the lines of p = 0
-        {1023, 100, false},
-        {512, 0, false},
-        {512, 767, false},
-        {15, 100, false},     // the lines of p = +15
-        {1008, 100, false},
-        {512, 15, false},
-        {512, 752, false},
+        {1, 700, true},     // left column 1
+        {497, 384, true},   // left column 497, inside the quarter
+        {497, 368, false},  // column 497 above the quarter, on no top row
+        {1022, 50, true},   // right column 1022
+        {526, 384, true},   // right column 526
+        {300, 1, true},     // top row 1
+        {512, 369, true},   // top row 369
+        {300, 766, true},   // bottom row 766
+        {512, 398, true},   // bottom row 398
+        {0, 100, false},    // the lines of p = 0
+        {1023, 100, false}, {512, 0, false},  {512, 767, false}, {15, 100, false},  // the lines of p = +15
+        {1008, 100, false}, {512, 15, false}, {512, 752, false},
     };
     for (const Spot& spot : spots) {
         const int shade = 255 * fieldSample(spot.x, spot.y) / 128 % 256;

@@ -1,15 +1,15 @@
 // The frame loop and the match loop, driven through a scripted platform.
-#include "scripted_platform.h"
+#include "loop/game_loop.h"
 
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/match.h"
+#include "core/frame_counter.h"
+#include "core/keys.h"
+#include "gfx/erase.h"
+#include "match/match.h"
+#include "platform/video.h"
+#include "scripted_platform.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL_keysym.h>
 
 #include <cstdlib>
 #include <string>
@@ -84,7 +84,7 @@ void runSessionThroughWinnerScreens(GameState& game, ScriptedPlatform& script)
     script.tamperAt(0, putOutSecondPlayer);
     script.sendEvent(2, quitEvent);
     script.tamperAt(3, putOutFirstPlayer);
-    script.holdKey(4, SDLK_RETURN);
+    script.holdKey(4, keyReturn);
     script.stopAfter(6);
     runMatches(game, script.platform());
 }
@@ -94,7 +94,7 @@ void runSessionThroughWinnerScreens(GameState& game, ScriptedPlatform& script)
 TEST(GameLoop, EscapeHeldFromTheStartEndsTheProgramAfterOneDrawnFrame)
 {
     ScriptedPlatform script;
-    script.holdKeyFrom(0, SDLK_ESCAPE);
+    script.holdKeyFrom(0, keyEscape);
     EXPECT_EQ(gameMain(script.platform(), 42), 0);
     EXPECT_EQ(script.flips(), 1);
     ASSERT_EQ(script.afterFlip().size(), 1u);
@@ -115,7 +115,10 @@ TEST(GameLoop, CloseRequestInPlayingFrameSkipsPlayAndStartsFreshMatch)
     runMatches(game, script.platform());
 
     // Every event is drained; the quit frame reads no keys but still flips.
-    EXPECT_EQ(script.callLog(), "TPPPKFA" "TPPFA" "TPKFA");
+    EXPECT_EQ(script.callLog(),
+              "TPPPKFA"
+              "TPPFA"
+              "TPKFA");
     const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].state, MatchState::Playing);
@@ -141,8 +144,8 @@ TEST(GameLoop, CloseRequestOrPlayerKeyOnWinnerScreenStartsNewMatch)
 
     const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 6u);
-    const MatchState states[6] = {MatchState::Winner,  MatchState::Winner,    MatchState::MatchOver,
-                                  MatchState::Winner,  MatchState::MatchOver, MatchState::Playing};
+    const MatchState states[6] = {MatchState::Winner, MatchState::Winner,    MatchState::MatchOver,
+                                  MatchState::Winner, MatchState::MatchOver, MatchState::Playing};
     for (int frame = 0; frame < 6; ++frame)
         EXPECT_EQ(after[frame].state, states[frame]) << "frame " << frame;
     EXPECT_EQ(after[0].winnerIndex, 0);

@@ -1,19 +1,59 @@
 #pragma once
-// The game's draws (rand() % 32768) after one fixed seed, addressed by position. A test
-// searches the stream for the draws it needs, then starts the code under test there, so
-// no seed or draw value is taken on trust.
+// Replays the game's generator (rand() % 32768), so a test can predict the draws
+// an operation takes, count how many it took, or find a place in the stream
+// where the draws it needs come up; no seed or draw value is taken on trust.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
-constexpr unsigned streamSeed = 1;
-
+// The game's next draw.
 inline int nextDraw()
 {
     return std::rand() % 32768;
 }
+
+// The first n values that the game draws after srand(seed).
+inline std::vector<int> drawsFrom(unsigned seed, int n)
+{
+    std::srand(seed);
+    std::vector<int> draws(static_cast<size_t>(n));
+    for (int& draw : draws)
+        draw = nextDraw();
+    return draws;
+}
+
+// How many draws have been taken since srand(seed): finds the generator's next
+// three values in the seed's sequence. Returns -1 when they are not within the
+// first 64 draws. Moves the generator on.
+inline int drawsTakenSince(unsigned seed)
+{
+    std::vector<int> next(3);
+    for (int& draw : next)
+        draw = nextDraw();
+    const std::vector<int> sequence = drawsFrom(seed, 64 + 3);
+    for (int taken = 0; taken < 64; ++taken) {
+        if (sequence[taken] == next[0] && sequence[taken + 1] == next[1] && sequence[taken + 2] == next[2])
+            return taken;
+    }
+    return -1;
+}
+
+// The first seed from 1 on whose first n draws satisfy wanted; 0 if none below 100000 does.
+inline unsigned seedWhere(int n, const std::function<bool(const std::vector<int>&)>& wanted)
+{
+    for (unsigned seed = 1; seed < 100000; ++seed) {
+        if (wanted(drawsFrom(seed, n)))
+            return seed;
+    }
+    return 0;
+}
+
+// One fixed stream, addressed by position: a test searches it for the draws it
+// needs, then starts the code under test there.
+constexpr unsigned streamSeed = 1;
 
 // Reseeds and skips `position` draws: the next draw is the one at `position`.
 inline void startStreamAt(int64_t position)

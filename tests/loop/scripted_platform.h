@@ -2,8 +2,8 @@
 // A scripted stand-in for the live platform: keys and window events per frame,
 // a fake millisecond clock, and a record of what every frame left behind.
 // Each test builds its own.
-#include "shell/game_state.h"
-#include "shell/platform.h"
+#include "match/game_state.h"
+#include "platform/platform.h"
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,13 @@
-#include "shell/match.h"
+#include "match/match.h"
 
+#include "core/keys.h"
+#include "core/random.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/random.h"
-
-#include <SDL_keysym.h>
+#include "platform/video.h"
 
 namespace {
 
-constexpr int playerCount = 2;
 constexpr int32_t startFollowers = 10;
 constexpr int32_t headRadius = 10;
 constexpr int outDamage = 20;
@@ -22,8 +21,8 @@ struct StartPlace {
     uint8_t key;
 };
 constexpr StartPlace startPlaces[playerCount] = {
-    {100, 384, 100, 0, SDLK_1},
-    {924, 384, 0, 100, SDLK_RETURN},
+    {100, screenCentreY, 100, 0, keyFirstPlayer},
+    {screenWidth - 100, screenCentreY, 0, 100, keyReturn},
 };
 
 // The player's followers, erased, moved, set against the rival and drawn.
@@ -54,6 +53,58 @@ void dropOutIfBeaten(Player& player)
         player.alive = false;
 }
 
+// What the players' turns of one frame tell the rules.
+struct Turns {
+    int count = 0;              // players that took a turn
+    int32_t largestCount = -1;  // the most followers any of them had at the start of its turn
+    int leader = -1;            // the player with that many; none before the first turn
+};
+
+// Each live player in turn: head erased, moved and drawn, then its followers,
+// then whether it is out.
+Turns takeTurns(Player players[playerCount], const uint8_t* keys)
+{
+    Turns turns;
+    for (int i = 0; i < playerCount; ++i) {
+        Player& player = players[i];
+        if (!player.alive)
+            continue;
+        ++turns.count;
+        // Strictly greater: on equal counts the lower index stays the leader.
+        if (player.getFollowerCount() > turns.largestCount) {
+            turns.largestCount = player.getFollowerCount();
+            turns.leader = i;
+        }
+        const bool keyHeld = keys[player.key] != 0;
+        player.drawHead(false);
+        player.moveHead(keyHeld);
+        player.drawHead(true);
+        followerTurn(player, players[1 - i], !keyHeld);
+        dropOutIfBeaten(player);
+    }
+    return turns;
+}
+
+// Escape, the charge of the leader and the winner, in that order.
+void applyRules(GameState& game, const Turns& turns, const uint8_t* keys)
+{
+    Player* players = game.players.get();
+    if (keys[keyEscape] != 0)
+        game.state = MatchState::Exit;
+    // Charged even if the leader lost followers, or went out, during its turn.
+    if (turns.largestCount > chargeAbove)
+        players[turns.leader].charge();
+    // Counted on the turns taken, so a winner shows a frame after the rival's fall.
+    if (turns.count == 1) {
+        for (int i = 0; i < playerCount; ++i) {
+            if (players[i].alive) {
+                game.state = MatchState::Winner;
+                game.winnerIndex = i;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void startMatch(GameState& game)
@@ -78,61 +129,23 @@ void startMatch(GameState& game)
         player.key = place.key;
     }
     game.pickups.resetPickups();
-    channelMask.red = drawRandom() % 2 != 0;
-    channelMask.green = drawRandom() % 2 != 0;
-    channelMask.blue = drawRandom() % 2 != 0;
-    sweepReversed = drawRandom() % 2;
+    channelMask = randomChannelMask();
+    sweepReversed = randomBit();
 }
 
 void playFrame(GameState& game, const uint8_t* keys)
 {
-    Player* players = game.players.get();
     sweepField();
-
-    int turnCount = 0;
-    int32_t largestCount = -1;
-    int leader = -1;
-    for (int i = 0; i < playerCount; ++i) {
-        Player& player = players[i];
-        if (!player.alive)
-            continue;
-        ++turnCount;
-        // Strictly greater: on equal counts the lower index stays the leader.
-        if (player.getFollowerCount() > largestCount) {
-            largestCount = player.getFollowerCount();
-            leader = i;
-        }
-        const bool keyHeld = keys[player.key] != 0;
-        player.drawHead(false);
-        player.moveHead(keyHeld);
-        player.drawHead(true);
-        followerTurn(player, players[1 - i], !keyHeld);
-        dropOutIfBeaten(player);
-    }
-
-    if (keys[SDLK_ESCAPE] != 0)
-        game.state = MatchState::Exit;
-    // Charged even if the leader lost followers, or went out, during its turn.
-    if (largestCount > chargeAbove)
-        players[leader].charge();
-    // Counted on the turns taken, so a winner shows a frame after the rival's fall.
-    if (turnCount == 1) {
-        for (int i = 0; i < playerCount; ++i) {
-            if (players[i].alive) {
-                game.state = MatchState::Winner;
-                game.winnerIndex = i;
-            }
-        }
-    }
-
-    const int liveCount = game.pickups.updatePickups(players);
-    game.pickups.spawnPickups(players, liveCount);
+    const Turns turns = takeTurns(game.players.get(), keys);
+    applyRules(game, turns, keys);
+    const int liveCount = game.pickups.updatePickups(game.players.get());
+    game.pickups.spawnPickups(game.players.get(), liveCount);
 }
 
 void winnerFrame(GameState& game, const uint8_t* keys)
 {
     paintScreen(game.players[game.winnerIndex].getColour());
-    if (keys[SDLK_ESCAPE] != 0)
+    if (keys[keyEscape] != 0)
         game.state = MatchState::Exit;
     // A player's key wins over Escape: the next match starts.
     for (int i = 0; i < playerCount; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // The steps of a match: set-up, a frame of play, a frame of the winner screen, the end.
-#include "shell/game_state.h"
+#include "match/game_state.h"
 
 #include <cstdint>
 

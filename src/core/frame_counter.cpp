@@ -1,7 +1,6 @@
-#include "shell/frame_counter.h"
+#include "core/frame_counter.h"
 
 int32_t frameCounter = 0;
-uint32_t frameStart = 0;
 
 void advanceFrameCounter()
 {

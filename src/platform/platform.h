@@ -3,19 +3,16 @@
 // SDL's keyboard, events, clock and flip; the replay tool and the tests fill it
 // with scripted ones, and all of them run the very same loops. Every hook gets
 // the platform's own context, so each platform keeps its state in an object.
+#include "core/keys.h"
+
 #include <cstdint>
 
 struct GameState;
 
-// Event types as SDL numbers them; the game acts only on the window's close request.
-constexpr int noEvent = -1;
-constexpr int quitEvent = 12;  // SDL_QUIT
-constexpr int exposeEvent = 17;  // SDL_VIDEOEXPOSE: the window must be drawn again
-
 struct Platform {
     // Handed back to every hook.
     void* context;
-    // The key state array, indexed by SDL key code, non-zero while a key is held.
+    // The key state array, indexed by key code, non-zero while a key is held.
     const uint8_t* (*keyState)(void* context);
     // The type of the next pending event, or noEvent when the queue is empty.
     int (*pollEvent)(void* context);

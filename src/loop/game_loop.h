@@ -1,7 +1,7 @@
 #pragma once
 // Start-up, the match loop and the frame loop.
-#include "shell/game_state.h"
-#include "shell/platform.h"
+#include "match/game_state.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 
@@ -10,13 +10,16 @@ constexpr uint32_t framePeriodMs = 33;
 // spins: a sleep may overrun by a millisecond or so, a spin does not.
 constexpr uint32_t spinAfterDelayMs = 2;
 
-// Seeds the generator, starts SDL, opens the captioned 1024x768 window and builds
+// The tick count taken at the start of the current frame; only the pacing wait reads it.
+extern uint32_t frameStart;
+
+// Seeds the generator, opens the captioned 1024x768 window and builds
 // the field. On failure prints the reason on standard output and exits with status 1.
 void startUp(unsigned seed);
 
 // Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned
 // arithmetic; with a delay hook, sleeps first until spinAfterDelayMs before that.
-void waitForFrameEnd(const Platform& platform, uint32_t frameStart);
+void waitForFrameEnd(const Platform& platform, uint32_t start);
 
 // One frame: events, the state's work, the flip, the pacing.
 void runFrame(GameState& game, const Platform& platform);
