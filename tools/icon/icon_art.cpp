@@ -1,7 +1,7 @@
 #include "icon_art.h"
 
 #include "gfx/disc.h"
-#include "gfx/screen.h"
+#include "platform/video.h"
 
 namespace {
 

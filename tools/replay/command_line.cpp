@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "quote.h"
+#include "replay/quote.h"
 
 #include <limits>
 

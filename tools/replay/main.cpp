@@ -1,16 +1,14 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "command_line.h"
-#include "key_script.h"
-#include "png_writer.h"
-#include "quote.h"
-#include "trace.h"
-
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-
-#include <SDL.h>
+#include "core/frame_counter.h"
+#include "gfx/erase.h"
+#include "loop/game_loop.h"
+#include "platform/video.h"
+#include "replay/key_script.h"
+#include "replay/png_writer.h"
+#include "replay/quote.h"
+#include "replay/trace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,57 +19,61 @@ namespace {
 
 constexpr int exitUsage = 2;
 
-// What the scripted platform reads; the platform's hooks are plain functions.
-struct Replay {
+// The replay's platform: keys and close requests from the script, no clock,
+// and a trace line after every flip.
+class Replay {
+public:
     ReplayOptions options;
     KeyScript script;
+
+    Platform platform()
+    {
+        return Platform{this,
+                        [](void* self) { return static_cast<Replay*>(self)->keyState(); },
+                        [](void* self) { return static_cast<Replay*>(self)->pollEvent(); },
+                        [](void*) { return uint32_t{0}; },
+                        [](void*) { flipScreen(); },
+                        [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
+                        false};
+    }
+
+private:
+    const uint8_t* keyState()
+    {
+        const KeyEntry* entry = script.entryAt(frameCounter);
+        keys[keyFirstPlayer] = entry != nullptr && entry->firstPlayer;
+        keys[keyReturn] = entry != nullptr && entry->secondPlayer;
+        keys[keyEscape] = entry != nullptr && entry->escape;
+        return keys;
+    }
+
+    int pollEvent()
+    {
+        const KeyEntry* entry = script.entryAt(frameCounter);
+        const bool quitDue = entry != nullptr && entry->frame == frameCounter && entry->closeRequest;
+        if (quitDue && quitDeliveredFor != frameCounter) {
+            quitDeliveredFor = frameCounter;
+            return quitEvent;
+        }
+        return noEvent;
+    }
+
+    bool printTrace(const GameState& game)
+    {
+        ++framesRun;
+        const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
+        if (!options.summary || last) {
+            const std::string line = traceLine(frameCounter, game);
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        }
+        return !last;
+    }
+
     uint64_t framesRun = 0;
     int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
-    uint8_t keys[SDLK_LAST] = {};
+    uint8_t keys[keyStateSize] = {};
 };
-Replay replay;
-
-const uint8_t* scriptedKeyState()
-{
-    const KeyEntry* entry = replay.script.entryAt(frameCounter);
-    replay.keys[SDLK_1] = entry != nullptr && entry->firstPlayer;
-    replay.keys[SDLK_RETURN] = entry != nullptr && entry->secondPlayer;
-    replay.keys[SDLK_ESCAPE] = entry != nullptr && entry->escape;
-    return replay.keys;
-}
-
-int scriptedPollEvent()
-{
-    const KeyEntry* entry = replay.script.entryAt(frameCounter);
-    const bool quitDue = entry != nullptr && entry->frame == frameCounter && entry->closeRequest;
-    if (quitDue && replay.quitDeliveredFor != frameCounter) {
-        replay.quitDeliveredFor = frameCounter;
-        return quitEvent;
-    }
-    return noEvent;
-}
-
-uint32_t noTicks()
-{
-    return 0;
-}
-
-void realFlip()
-{
-    SDL_Flip(screen);
-}
-
-bool printTrace(const GameState& game)
-{
-    ++replay.framesRun;
-    const bool last = replay.framesRun >= replay.options.frames || game.state == MatchState::Exit;
-    if (!replay.options.summary || last) {
-        const std::string line = traceLine(frameCounter, game, screen);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    return !last;
-}
 
 [[noreturn]] void refuse(const std::string& why)
 {
@@ -101,6 +103,7 @@ bool readFile(const std::string& path, std::string& text)
 
 int main(int argc, char** argv)
 {
+    Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
         refuse(error + " (usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE])");
@@ -122,12 +125,11 @@ int main(int argc, char** argv)
     // Headless unless the environment names drivers of its own.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const Platform scripted{scriptedKeyState, scriptedPollEvent, noTicks, realFlip, printTrace, false};
-    const int status = gameMain(scripted, replay.options.seed);
+    const int status = gameMain(replay.platform(), replay.options.seed);
     std::fflush(stdout);
 
     if (png != nullptr) {
-        const bool written = writePng(png, screen);
+        const bool written = writeScreenPng(png);
         if (std::fclose(png) != 0 || !written) {
             std::fprintf(stderr, "ringmote-replay: writing %s failed\n", quoted(replay.options.pngPath).c_str());
             return 1;
