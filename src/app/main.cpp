@@ -1,7 +1,6 @@
 // The game: the live platform, seeded from the clock.
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
-
 #include "ringmote_version.h"
 
 #include <cstdio>
@@ -17,8 +16,9 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(only, "--help") == 0) {
-        std::printf("Usage: ringmote [--help | --version]\n"
-                    "Two players, one key each: 1 and Return. Escape quits.\n");
+        std::printf(
+            "Usage: ringmote [--help | --version]\n"
+            "Two players, one key each: 1 and Return. Escape quits.\n");
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     return gameMain(livePlatform(), static_cast<unsigned>(std::time(nullptr)));

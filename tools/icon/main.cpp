@@ -1,7 +1,6 @@
 // ringmote-icon: draws the game's icon at one size into a PNG file, at build time,
 // so the icon is always the game's own look.
 #include "icon_art.h"
-
 #include "platform/video.h"
 #include "replay/output_file.h"
 #include "replay/png_writer.h"
