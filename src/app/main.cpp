@@ -42,8 +42,8 @@ int printAndExit(const std::string& text)
 // Whether two names lead to one existing file.
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {
-    }, second{};
+    struct stat first {};
+    struct stat second {};
     return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
