@@ -11,22 +11,32 @@
 #include "loop/scripted_platform.h"
 #include "replay/key_script.h"
 #include "support/scratch_file.h"
+#include "support/test_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr int keyA = 'a';  // a key the game does not read
 
-// What a fresh program starts from: the first match erases the screen in the
-// colour of the mask left by the one before.
-void freshProgram()
+// The program from its start, as gameMain runs it, on the screen that the test
+// process opens once (SDL keeps a little memory each time it starts). The first
+// match erases the screen in the colour of the mask left by the one before, so
+// that too starts afresh.
+void runProgram(const Platform& platform, uint32_t seed)
 {
+    openTestScreen();
+    buildFieldOnce();
     frameCounter = 0;
     channelMask = ChannelMask{};
     sweepReversed = 0;
+    std::srand(seed);
+    paintScreen(0);
+    GameState game;
+    runMatches(game, platform);
 }
 
 // Frame k of a ScriptedPlatform (from 0) is frame k + 1 of the run.
@@ -47,8 +57,7 @@ std::string recordRun(ScriptedPlatform& live, const ScratchFile& trace, uint32_t
     std::string error;
     EXPECT_TRUE(recorder.create(recording.path, seed, error)) << error;
     EXPECT_TRUE(log.create(trace.path, error)) << error;
-    freshProgram();
-    EXPECT_EQ(gameMain(log.platform(), seed), 0);
+    runProgram(log.platform(), seed);
     EXPECT_TRUE(log.finish()) << log.error();
     EXPECT_TRUE(recorder.finish(frameCounter)) << recorder.error();
     return recording.text();
@@ -65,8 +74,7 @@ std::string playBack(const std::string& recordingText, ScriptedPlatform& viewer)
     Playback playback(viewer.platform(), recording);
     TraceLog log(playback.platform());
     EXPECT_TRUE(log.create(trace.path, error)) << error;
-    freshProgram();
-    EXPECT_EQ(gameMain(log.platform(), recording.seed.value_or(0)), 0);
+    runProgram(log.platform(), recording.seed.value_or(0));
     EXPECT_TRUE(log.finish()) << log.error();
     return trace.text();
 }

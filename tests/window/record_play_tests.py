@@ -15,6 +15,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep __pycache__ out of the source tree
 from window_harness import Session, describe_status, fail, run_case, run_tool
+from window_tests import wait_for_first_frame
 
 GAME = None
 REPLAY = None
@@ -28,15 +29,6 @@ def read(path):
 
 def line_count(path):
     return read(path).count(b"\n") if os.path.exists(path) else 0
-
-
-def wait_for_first_frame(session, window, limit=10.0):
-    deadline = time.monotonic() + limit
-    while not session.drawn_yet(window):
-        session.require_running("before it drew its first frame")
-        if time.monotonic() > deadline:
-            fail("the window stayed black for %.0f s: no frame was drawn" % limit)
-        time.sleep(0.01)
 
 
 def start(session, args):
