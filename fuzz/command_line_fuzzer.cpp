@@ -1,5 +1,6 @@
 // Any bytes as a command line, split into arguments at NUL bytes: accepted
-// with a seed and a frame count of 1 or more, or refused with one printable line.
+// with a seed and a frame count of 1 or more (or a key script, which may be a
+// recording that gives them), or refused with one printable line.
 #include "command_line.h"
 #include "one_line_message.h"
 
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         requireOneLineMessage(error, "parseCommandLine");
         return 0;
     }
-    if (options.frames < 1)
+    if (options.framesGiven && options.frames < 1)
         fuzzFailure("parseCommandLine: accepted a run of no frames");
+    if ((!options.seedGiven || !options.framesGiven) && options.keysPath.empty())
+        fuzzFailure("parseCommandLine: accepted a run without a seed or a frame count, and no script to give them");
     return 0;
 }

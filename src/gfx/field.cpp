@@ -1,9 +1,10 @@
 #include "gfx/field.h"
 
+#include "core/frame_counter.h"
+#include "core/random.h"
 #include "gfx/disc.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/random.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,8 @@ int32_t sweepReversed = 0;
 
 namespace {
 
-constexpr int centreX = 512;
-constexpr int centreY = 384;
+constexpr int centreX = screenCentreX;
+constexpr int centreY = screenCentreY;
 constexpr int lineStride = 16;
 
 }  // namespace
@@ -77,8 +78,8 @@ const uint32_t* shadeColours()
 {
     static uint32_t colours[256];
     static ChannelMask mappedMask;
-    static const SDL_PixelFormat* mappedFormat = nullptr;
-    const bool stale = mappedFormat != screen->format || mappedMask.red != channelMask.red ||
+    static uint32_t mappedScreen = 0;  // no screen yet
+    const bool stale = mappedScreen != screenGeneration() || mappedMask.red != channelMask.red ||
                        mappedMask.green != channelMask.green || mappedMask.blue != channelMask.blue;
     if (stale) {
         for (int shade = 0; shade < 256; ++shade)
@@ -86,7 +87,7 @@ const uint32_t* shadeColours()
                                        static_cast<uint8_t>(shade * channelMask.green),
                                        static_cast<uint8_t>(shade * channelMask.blue));
         mappedMask = channelMask;
-        mappedFormat = screen->format;
+        mappedScreen = screenGeneration();
     }
     return colours;
 }
@@ -151,9 +152,7 @@ void paintRow(int y, Quarter quarter, const ShadePalette& palette)
 void sweepField()
 {
     if (frameCounter % 256 == 0) {
-        channelMask.red = drawRandom() % 2 != 0;
-        channelMask.green = drawRandom() % 2 != 0;
-        channelMask.blue = drawRandom() % 2 != 0;
+        channelMask = randomChannelMask();
         sweepReversed = sweepReversed == 0 ? 1 : 0;
     }
     // Remainders keep the counter's sign: after the counter wraps, p runs from -15 to 0.

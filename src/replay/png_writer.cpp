@@ -1,5 +1,7 @@
 #include "replay/png_writer.h"
 
+#include "platform/video.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -37,7 +39,7 @@ void flushBytes(png_structp)
 
 }  // namespace
 
-bool writePng(OutputFile& out, SDL_Surface* surface)
+bool writePng(OutputFile& out, int width, int height, RowReader readRow, void* context)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onError, onWarning);
     if (png == nullptr) {
@@ -50,24 +52,27 @@ bool writePng(OutputFile& out, SDL_Surface* surface)
         out.fail("out of memory");
         return false;
     }
-    std::vector<png_byte> row(static_cast<size_t>(surface->w) * 3);
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     // libpng reports errors by jumping back here.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, &out, writeBytes, flushBytes);
-    png_set_IHDR(png, info, surface->w, surface->h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* source = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            SDL_GetRGB(source[x], surface->format, &row[3 * x], &row[3 * x + 1], &row[3 * x + 2]);
+    for (int y = 0; y < height; ++y) {
+        readRow(context, y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool writeScreenPng(OutputFile& out)
+{
+    return writePng(
+        out, screenWidth, screenHeight, [](void*, int y, uint8_t* rgb) { readScreenRow(y, rgb); }, nullptr);
 }

@@ -1,5 +1,8 @@
 #include "replay/trace.h"
 
+#include "core/fnv1a.h"
+#include "platform/video.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -23,9 +26,8 @@ std::string playerFields(const Player& p)
         swarm.addInt(f.vy);
     }
     char text[256];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", p.x, p.y, p.vx, p.vy, p.radius,
-                  p.radiusSpeed, p.growing ? 1 : 0, p.damageLevel(), p.charged ? 1 : 0, p.alive ? 1 : 0,
-                  p.getFollowerCount());
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", p.x, p.y, p.vx, p.vy, p.radius, p.radiusSpeed,
+                  p.growing ? 1 : 0, p.damageLevel(), p.charged ? 1 : 0, p.alive ? 1 : 0, p.getFollowerCount());
     return text + hex(swarm.value());
 }
 
@@ -50,37 +52,21 @@ std::string pickupFields(const PickupPool& pool)
 
 }  // namespace
 
-uint64_t hashScreen(const SDL_Surface* surface)
+uint64_t hashScreen()
 {
-    const SDL_PixelFormat* format = surface->format;
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-    const bool plainChannels = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
-                               format->Bloss == 0;
+    uint8_t rgb[3 * screenWidth];
     Fnv1a hash;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            uint8_t r, g, b;
-            if (plainChannels) {
-                // What SDL_GetRGB gives for 8-bit channels, without a call per pixel.
-                r = static_cast<uint8_t>((row[x] & format->Rmask) >> format->Rshift);
-                g = static_cast<uint8_t>((row[x] & format->Gmask) >> format->Gshift);
-                b = static_cast<uint8_t>((row[x] & format->Bmask) >> format->Bshift);
-            } else {
-                SDL_GetRGB(row[x], const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
-            }
-            hash.addByte(r);
-            hash.addByte(g);
-            hash.addByte(b);
-        }
+    for (int y = 0; y < screenHeight; ++y) {
+        readScreenRow(y, rgb);
+        for (const uint8_t byte : rgb)
+            hash.addByte(byte);
     }
     return hash.value();
 }
 
-std::string traceLine(int32_t frame, const GameState& game, const SDL_Surface* surface)
+std::string traceLine(int32_t frame, const GameState& game)
 {
     return "f=" + std::to_string(frame) + " s=" + std::to_string(static_cast<int>(game.state)) +
            " w=" + std::to_string(game.winnerIndex) + " p0=" + playerFields(game.players[0]) +
-           " p1=" + playerFields(game.players[1]) + " pk=" + pickupFields(game.pickups) +
-           " scr=" + hex(hashScreen(surface));
+           " p1=" + playerFields(game.players[1]) + " pk=" + pickupFields(game.pickups) + " scr=" + hex(hashScreen());
 }

@@ -222,16 +222,17 @@ TEST_F(OutputFileTest, PngWrittenWholeOrNotAtAllAndLibpngStaysQuiet)
 {
     // Noise, so that the picture is far larger than the stream's buffer.
     openTestScreen();
-    auto* pixels = static_cast<uint32_t*>(screen->pixels);
     uint32_t noise = 1;
-    for (int i = 0; i < screen->pitch / 4 * screen->h; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        pixels[i] = noise >> 8;
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            screenRows.row(y)[x] = noise >> 8;
+        }
     }
     std::string error;
     OutputFile out;
     ASSERT_TRUE(out.open(path("shot.png"), error)) << error;
-    ASSERT_TRUE(writePng(out, screen));
+    ASSERT_TRUE(writeScreenPng(out));
     ASSERT_TRUE(out.commit(error)) << error;
     const std::string whole = readText("shot.png");
     ASSERT_GT(whole.size(), 100u);
@@ -243,7 +244,7 @@ TEST_F(OutputFileTest, PngWrittenWholeOrNotAtAllAndLibpngStaysQuiet)
     ASSERT_TRUE(out.open(path("shot.png"), error)) << error;
     {
         const FileSizeLimit limit(whole.size() / 2);
-        EXPECT_FALSE(writePng(out, screen));
+        EXPECT_FALSE(writeScreenPng(out));
         EXPECT_FALSE(out.commit(error));
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

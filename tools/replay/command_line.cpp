@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "replay/decimal.h"
 #include "replay/quote.h"
 
 #include <limits>
@@ -9,18 +10,7 @@ namespace {
 // A decimal whole number no greater than limit.
 bool parseNumber(const std::string& text, uint64_t limit, uint64_t& value)
 {
-    if (text.empty())
-        return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (limit - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    return true;
+    return parseDecimal(text, limit, value) == Decimal::ok;
 }
 
 }  // namespace
@@ -82,6 +72,11 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
             options.pngPath = value;
         }
     }
+    options.seedGiven = seenSeed;
+    options.framesGiven = seenFrames;
+    // A key script may be a recording that gives them; that is settled once it is read.
+    if (seenKeys)
+        return true;
     if (!seenSeed) {
         error = "--seed is required";
         return false;

@@ -1,18 +1,17 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "command_line.h"
+#include "core/frame_counter.h"
+#include "gfx/erase.h"
+#include "loop/game_loop.h"
+#include "platform/standard_streams.h"
+#include "platform/video.h"
 #include "replay/key_script.h"
 #include "replay/output_file.h"
 #include "replay/png_writer.h"
-#include "replay/quote.h"
+#include "replay/script_input.h"
 #include "replay/trace.h"
-
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/standard_streams.h"
-
-#include <SDL.h>
+#include "script_options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +22,7 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitFailed = 1;
+constexpr const char* usage = "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]";
 
 // The replay's platform: keys and close requests from the script, no clock,
 // and a trace line after every flip.
@@ -35,35 +35,16 @@ public:
     Platform platform()
     {
         return Platform{this,
-                        [](void* self) { return static_cast<Replay*>(self)->keyState(); },
-                        [](void* self) { return static_cast<Replay*>(self)->pollEvent(); },
+                        [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
+                        [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
                         [](void*) { return uint32_t{0}; },
-                        [](void*) { SDL_Flip(screen); },
+                        [](void*) { flipScreen(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
-                        false};
+                        false,
+                        nullptr};
     }
 
 private:
-    const uint8_t* keyState()
-    {
-        const KeyEntry* entry = script.entryAt(frameCounter);
-        keys[SDLK_1] = entry != nullptr && entry->firstPlayer;
-        keys[SDLK_RETURN] = entry != nullptr && entry->secondPlayer;
-        keys[SDLK_ESCAPE] = entry != nullptr && entry->escape;
-        return keys;
-    }
-
-    int pollEvent()
-    {
-        const KeyEntry* entry = script.entryAt(frameCounter);
-        const bool quitDue = entry != nullptr && entry->frame == frameCounter && entry->closeRequest;
-        if (quitDue && quitDeliveredFor != frameCounter) {
-            quitDeliveredFor = frameCounter;
-            return quitEvent;
-        }
-        return noEvent;
-    }
-
     bool printTrace(const GameState& game)
     {
         ++framesRun;
@@ -71,7 +52,7 @@ private:
         if (!options.summary || last) {
             // Each line goes out whole before the next frame, so that a reader who
             // has gone away (or a full disk) stops the run at once.
-            const std::string line = traceLine(frameCounter, game, screen) + '\n';
+            const std::string line = traceLine(frameCounter, game) + '\n';
             if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
                 traceError = errno;
                 return false;
@@ -81,8 +62,7 @@ private:
     }
 
     uint64_t framesRun = 0;
-    int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
-    uint8_t keys[SDLK_LAST] = {};
+    ScriptInput input{script};
 };
 
 void report(const std::string& why)
@@ -123,26 +103,8 @@ bool savePicture(const std::string& path, std::string& error)
     OutputFile out;
     if (!out.open(path, error))
         return false;
-    writePng(out, screen);
+    writeScreenPng(out);  // a failure is reported by the commit
     return out.commit(error);
-}
-
-// False, with errno set, when the file cannot be opened or read to its end
-// (a directory opens, but fails on the first read).
-bool readFile(const std::string& path, std::string& text)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
-        return false;
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, in)) > 0)
-        text.append(block, got);
-    const bool failed = std::ferror(in) != 0;
-    const int readError = errno;
-    std::fclose(in);
-    errno = readError;
-    return !failed;
 }
 
 }  // namespace
@@ -153,14 +115,12 @@ int main(int argc, char** argv)
     Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
-        refuse(error + " (usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE])");
-    if (!replay.options.keysPath.empty()) {
-        std::string text;
-        if (!readFile(replay.options.keysPath, text))
-            refuse("cannot read key script " + quoted(replay.options.keysPath) + ": " + std::strerror(errno));
-        if (!parseKeyScript(text, replay.script, error))
-            refuse(escaped(replay.options.keysPath) + ":" + error);
-    }
+        refuse(error + " (" + usage + ")");
+    if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
+        refuse(error);
+    // A recording gives the seed and the frame count that the command line leaves out.
+    if (!completeFromScript(replay.options, replay.script, error))
+        refuse(error + " (" + usage + ")");
     // A bad picture path is refused before any trace; an existing picture stays
     // as it was until the new one is complete.
     const std::string& pngPath = replay.options.pngPath;
@@ -174,7 +134,6 @@ int main(int argc, char** argv)
     const int traceStatus = finishTrace(replay.traceError);
     if (traceStatus != 0)
         return traceStatus;
-
     if (!pngPath.empty() && !savePicture(pngPath, error)) {
         report(error);
         return exitFailed;
