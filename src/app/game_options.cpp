@@ -115,6 +115,7 @@ std::string gameUsage()
            "  ringmote --play match.rec          watch it again\n"
            "  ringmote-replay --keys match.rec   replay it headless, one trace line a frame\n"
            "\n"
-           "Exit status: 0 after Escape; 2 for a bad command line or a file that cannot\n"
-           "be read or created; 1 when SDL cannot start or a file cannot be written.\n";
+           "Exit status: 0 after Escape; 2 for a bad command line, a file that cannot be\n"
+           "read or created, or a closed standard output or error; 1 when SDL cannot\n"
+           "start, the display goes away, or a file cannot be written.\n";
 }
