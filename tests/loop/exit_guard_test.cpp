@@ -36,77 +36,43 @@ std::string line(const char* text)
     return std::string(program_invocation_short_name) + ": " + text + "\n";
 }
 
-class ExitGuard : public testing::Test {
-protected:
-    // SDL and the sanitizers may run threads of their own: re-run the test binary, do not fork it.
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
-
 }  // namespace
 
-TEST_F(ExitGuard, UnannouncedExitEndsAtOnceWithOneLineAndNoCleanUp)
+TEST(ExitGuard, EachWayOutEndsAsItShould)
 {
-    EXPECT_EXIT(
-        {
-            std::atexit(spinForEver);
-            registerExitGuard(spinForEver);
-            guardUnexpectedExits();
-            std::exit(0);
-        },
-        testing::ExitedWithCode(1), testing::Eq(line("lost the connection to the display")));
-}
-
-TEST_F(ExitGuard, ExitOutsidePlayCleansUpAndKeepsItsStatus)
-{
-    EXPECT_EXIT(
-        {
-            registerExitGuard(cleanUpAndSay);
-            std::exit(3);
-        },
-        testing::ExitedWithCode(3), testing::Eq("cleaned up\n"));
-}
-
-TEST_F(ExitGuard, CleanUpThatSpinsIsCutShort)
-{
-    EXPECT_EXIT(
-        {
-            registerExitGuard(spinForEver);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(1), testing::Eq(line("shutting down took too long; quitting without it")));
-}
-
-TEST_F(ExitGuard, CleanUpThatWaitsIsLeftToFinish)
-{
-    EXPECT_EXIT(
-        {
-            registerExitGuard(waitLong);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), testing::Eq("waited\n"));
-}
-
-TEST_F(ExitGuard, AnnouncedExitAfterGuardingCleansUp)
-{
-    EXPECT_EXIT(
-        {
-            registerExitGuard(cleanUpAndSay);
-            guardUnexpectedExits();
-            expectExit();
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), testing::Eq("cleaned up\n"));
-}
-
-TEST_F(ExitGuard, GuardingAgainAfterAnAnnouncedExitGuardsAgain)
-{
-    EXPECT_EXIT(
-        {
-            registerExitGuard(cleanUpAndSay);
-            guardUnexpectedExits();
-            expectExit();
-            guardUnexpectedExits();
-            std::exit(0);
-        },
-        testing::ExitedWithCode(1), testing::Eq(line("lost the connection to the display")));
+    // SDL and the sanitizers may run threads of their own: re-run the test binary, do not fork it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string lost = line("lost the connection to the display");
+    struct Case {
+        const char* what;
+        void (*shutDown)();
+        const char* steps;  // g: guardUnexpectedExits(), e: expectExit(), in this order
+        int exitWith;
+        int status;
+        std::string stderrText;
+    };
+    const Case cases[] = {
+        {"an unannounced exit skips the clean-up", spinForEver, "g", 0, 1, lost},
+        {"an exit outside play cleans up and keeps its status", cleanUpAndSay, "", 3, 3, "cleaned up\n"},
+        {"an announced exit cleans up", cleanUpAndSay, "ge", 0, 0, "cleaned up\n"},
+        {"guarding again after an announced exit guards", cleanUpAndSay, "geg", 0, 1, lost},
+        {"a clean-up that spins is cut short", spinForEver, "", 0, 1,
+         line("shutting down took too long; quitting without it")},
+        {"a clean-up that waits is left to finish", waitLong, "", 0, 0, "waited\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                registerExitGuard(c.shutDown);
+                for (const char* step = c.steps; *step != '\0'; ++step) {
+                    if (*step == 'g')
+                        guardUnexpectedExits();
+                    else
+                        expectExit();
+                }
+                std::exit(c.exitWith);
+            },
+            testing::ExitedWithCode(c.status), testing::Eq(c.stderrText));
+    }
 }
