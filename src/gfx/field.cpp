@@ -19,6 +19,11 @@ constexpr int centreX = 512;
 constexpr int centreY = 384;
 constexpr int lineStride = 16;
 
+// The intensities again, row by row: the sweep paints row by row, and reading
+// the column-by-column map along a row would touch a new cache line per pixel.
+// Written by buildField together with the map.
+uint8_t fieldRows[screenHeight][screenWidth];
+
 }  // namespace
 
 uint8_t fieldSample(int x, int y)
@@ -61,6 +66,9 @@ void buildField()
         for (int y = 1; y < screenHeight - 1; ++y)
             fieldMap.setIntensity(x, y, column[std::abs(y - centreY)]);
     }
+    for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x)
+            fieldRows[y][x] = fieldMap.intensity(x, y);
 }
 
 namespace {
@@ -102,33 +110,33 @@ ShadePalette makePalette(int level)
     return palette;
 }
 
-// The columns of a side quarter that are due in this call, left to right.
-struct DueColumns {
-    int x[screenWidth / 16 * 2];
-    int count = 0;
-
-    void add(int column, Quarter quarter)
-    {
-        if (column < 0 || column >= screenWidth)
-            return;
-        if ((quarter == Quarter::Left && column < centreX) || (quarter == Quarter::Right && column > centreX))
-            x[count++] = column;
-    }
-};
-
-// A due column belongs to its quarter from row 384 - |dx| to 384 + |dx|. The
-// columns are painted row by row: walking down a column touches a new cache
-// line with every pixel.
-void paintColumns(DueColumns& due, const ShadePalette& palette)
+uint32_t* screenRow(int y)
 {
-    std::sort(due.x, due.x + due.count);
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch);
+}
+
+// The first column at or right of x that lies on the given residue modulo 16.
+int columnOnResidue(int x, int residue)
+{
+    return x + ((residue - x) % lineStride + lineStride) % lineStride;
+}
+
+// The due columns of the side quarters: every column of one residue modulo 16
+// on each side. A column belongs to its quarter from row 384 - |dx| to
+// 384 + |dx|. The columns are painted row by row: walking down a column
+// touches a new cache line with every pixel, while across a row the due
+// pixels, 16 apart, fall one to a cache line in order.
+void paintColumns(int leftResidue, int rightResidue, const ShadePalette& palette)
+{
     for (int y = 0; y < screenHeight; ++y) {
         const int dy = std::abs(y - centreY);
-        for (int i = 0; i < due.count; ++i) {
-            const int x = due.x[i];
-            if (std::abs(x - centreX) >= dy)
-                putPixel(screen, x, y, palette.colour[fieldMap.intensity(x, y)]);
-        }
+        uint32_t* pixels = screenRow(y);
+        const uint8_t* intensity = fieldRows[y];
+        const int leftEnd = std::min(centreX - 1, centreX - dy);
+        for (int x = leftResidue; x <= leftEnd; x += lineStride)
+            pixels[x] = palette.colour[intensity[x]];
+        for (int x = columnOnResidue(std::max(centreX + 1, centreX + dy), rightResidue); x < screenWidth; x += lineStride)
+            pixels[x] = palette.colour[intensity[x]];
     }
 }
 
@@ -142,8 +150,10 @@ void paintRow(int y, Quarter quarter, const ShadePalette& palette)
     const int half = std::abs(y - centreY);
     const int left = std::max(centreX - half, 0);
     const int right = std::min(centreX + half, screenWidth - 1);
+    uint32_t* pixels = screenRow(y);
+    const uint8_t* intensity = fieldRows[y];
     for (int x = left; x <= right; ++x)
-        putPixel(screen, x, y, palette.colour[fieldMap.intensity(x, y)]);
+        pixels[x] = palette.colour[intensity[x]];
 }
 
 }  // namespace
@@ -162,19 +172,16 @@ void sweepField()
     const ShadePalette palette = makePalette(level);
 
     const bool reversed = sweepReversed != 0;
-    const Quarter firstColumns = reversed ? Quarter::Right : Quarter::Left;
-    const Quarter lastColumns = reversed ? Quarter::Left : Quarter::Right;
     const Quarter firstRows = reversed ? Quarter::Bottom : Quarter::Top;
     const Quarter lastRows = reversed ? Quarter::Top : Quarter::Bottom;
 
+    // Pass 1 visits the columns of residue p modulo 16, pass 2 those of
+    // residue 15 - p; lines off the screen (negative phases) hold no pixel.
     // Every due pixel takes the same colour whichever pass reaches it, so the
     // order of painting is free.
-    DueColumns due;
-    for (int x = phase; x < screenWidth; x += lineStride)
-        due.add(x, firstColumns);
-    for (int x = screenWidth - 1 - phase; x >= 0; x -= lineStride)
-        due.add(x, lastColumns);
-    paintColumns(due, palette);
+    const int firstResidue = (phase + lineStride) % lineStride;
+    const int lastResidue = lineStride - 1 - firstResidue;
+    paintColumns(reversed ? lastResidue : firstResidue, reversed ? firstResidue : lastResidue, palette);
     for (int y = phase; y < screenHeight; y += lineStride)
         paintRow(y, firstRows, palette);
     for (int y = screenHeight - 1 - phase; y >= 0; y -= lineStride)

@@ -93,6 +93,12 @@ run --seed 3 --frames 30 --summary
 [ "$(cat "$work/out")" = "$(tail -1 "$work/full")" ] ||
   fail "--summary line differs from the last line of the full trace"
 
+# An empty driver variable names no driver: still headless, with no display, and the same trace.
+env -u DISPLAY SDL_VIDEODRIVER= SDL_AUDIODRIVER= "$replay" --seed 3 --frames 30 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "empty SDL_VIDEODRIVER: exit status $status: $(head -c 200 "$work/err")"
+cmp -s "$work/out" "$work/full" || fail "empty SDL_VIDEODRIVER: the trace differs from the headless one"
+
 # --- --png ------------------------------------------------------------------------
 # The picture is the screen of the last frame: its pixels hash to that frame's scr=.
 run --seed 3 --frames 40 --summary --png "$work/play.png"

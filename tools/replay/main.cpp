@@ -21,6 +21,21 @@ namespace {
 
 constexpr int exitUsage = 2;
 
+bool videoDriverIsDummy()
+{
+    char name[32];
+    const char* driver = SDL_VideoDriverName(name, sizeof name);
+    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+// An empty value names no driver, as for the game itself.
+void defaultDriver(const char* variable)
+{
+    const char* named = std::getenv(variable);
+    if (named == nullptr || named[0] == '\0')
+        setenv(variable, "dummy", 1);
+}
+
 // The replay's platform: keys and close requests from the script, no clock,
 // and a trace line after every flip.
 class Replay {
@@ -34,12 +49,24 @@ public:
                         [](void* self) { return static_cast<Replay*>(self)->keyState(); },
                         [](void* self) { return static_cast<Replay*>(self)->pollEvent(); },
                         [](void*) { return uint32_t{0}; },
-                        [](void*) { SDL_Flip(screen); },
+                        [](void* self) { static_cast<Replay*>(self)->flip(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
                         false};
     }
 
 private:
+    // The dummy driver shows nothing, and the surface keeps its pixels across
+    // a flip: there the flip, most of a frame's time, is skipped.
+    void flip()
+    {
+        if (!driverKnown) {
+            skipFlip = videoDriverIsDummy();
+            driverKnown = true;
+        }
+        if (!skipFlip)
+            SDL_Flip(screen);
+    }
+
     const uint8_t* keyState()
     {
         const KeyEntry* entry = script.entryAt(frameCounter);
@@ -75,6 +102,8 @@ private:
     uint64_t framesRun = 0;
     int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
     uint8_t keys[SDLK_LAST] = {};
+    bool driverKnown = false;
+    bool skipFlip = false;
 };
 
 [[noreturn]] void refuse(const std::string& why)
@@ -125,8 +154,8 @@ int main(int argc, char** argv)
     }
 
     // Headless unless the environment names drivers of its own.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    defaultDriver("SDL_VIDEODRIVER");
+    defaultDriver("SDL_AUDIODRIVER");
     const int status = gameMain(replay.platform(), replay.options.seed);
     std::fflush(stdout);
 
