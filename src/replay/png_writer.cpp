@@ -1,5 +1,7 @@
 #include "replay/png_writer.h"
 
+#include "replay/screen_rgb.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -25,11 +27,8 @@ bool writePng(std::FILE* file, SDL_Surface* surface)
     png_set_IHDR(png, info, surface->w, surface->h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y) {
-        const auto* source = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            SDL_GetRGB(source[x], surface->format, &row[3 * x], &row[3 * x + 1], &row[3 * x + 2]);
+        readRgbRow(surface, y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, info);

@@ -1,7 +1,10 @@
 #include "replay/trace.h"
 
+#include "replay/screen_rgb.h"
+
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -52,27 +55,12 @@ std::string pickupFields(const PickupPool& pool)
 
 uint64_t hashScreen(const SDL_Surface* surface)
 {
-    const SDL_PixelFormat* format = surface->format;
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-    const bool plainChannels = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
-                               format->Bloss == 0;
+    std::vector<uint8_t> row(static_cast<size_t>(surface->w) * 3);
     Fnv1a hash;
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            uint8_t r, g, b;
-            if (plainChannels) {
-                // What SDL_GetRGB gives for 8-bit channels, without a call per pixel.
-                r = static_cast<uint8_t>((row[x] & format->Rmask) >> format->Rshift);
-                g = static_cast<uint8_t>((row[x] & format->Gmask) >> format->Gshift);
-                b = static_cast<uint8_t>((row[x] & format->Bmask) >> format->Bshift);
-            } else {
-                SDL_GetRGB(row[x], const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
-            }
-            hash.addByte(r);
-            hash.addByte(g);
-            hash.addByte(b);
-        }
+        readRgbRow(surface, y, row.data());
+        for (const uint8_t byte : row)
+            hash.addByte(byte);
     }
     return hash.value();
 }

@@ -1,8 +1,24 @@
 #pragma once
 // The replay tool's command line:
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
+//                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
+//                    [--clip-scale 1|2|4] [--clip-quality Q]]
 #include <cstdint>
+#include <limits>
 #include <string>
+
+// One line of usage, for messages.
+extern const char* const replayUsage;
+
+// Which frames of the run go into an animated WebP, and how.
+struct ClipOptions {
+    std::string path;  // empty: no clip
+    uint64_t from = 1;  // frames are numbered as in the trace, the first being 1
+    uint64_t to = std::numeric_limits<uint64_t>::max();  // the default: up to the run's last frame
+    uint64_t every = 1;  // every Nth frame from `from`, each shown N x 33 ms
+    int scale = 2;       // 1, 2 or 4: each side divided by it
+    int quality = -1;    // 0 to 100 for a lossy clip; below 0, lossless
+};
 
 struct ReplayOptions {
     uint32_t seed = 0;
@@ -10,7 +26,11 @@ struct ReplayOptions {
     std::string keysPath;  // empty: no key is ever held
     bool summary = false;  // print only the last frame's line
     std::string pngPath;   // empty: no picture
+    ClipOptions clip;
 };
+
+// The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.
+constexpr uint64_t longestClipEvery = 16777215 / 33;
 
 // On failure returns false and sets error to one line saying what is wrong.
 bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options, std::string& error);

@@ -1,5 +1,6 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
+#include "clip_recorder.h"
 #include "command_line.h"
 #include "replay/key_script.h"
 #include "replay/png_writer.h"
@@ -42,6 +43,7 @@ class Replay {
 public:
     ReplayOptions options;
     KeyScript script;
+    ClipRecorder clip;
 
     Platform platform()
     {
@@ -90,6 +92,7 @@ private:
     bool printTrace(const GameState& game)
     {
         ++framesRun;
+        clip.frameShown(framesRun, screen);
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
             const std::string line = traceLine(frameCounter, game, screen);
@@ -137,7 +140,7 @@ int main(int argc, char** argv)
     Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
-        refuse(error + " (usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE])");
+        refuse(error + " (usage: " + replayUsage + ")");
     if (!replay.options.keysPath.empty()) {
         std::string text;
         if (!readFile(replay.options.keysPath, text))
@@ -153,12 +156,19 @@ int main(int argc, char** argv)
             refuse("cannot write " + quoted(replay.options.pngPath) + ": " + std::strerror(errno));
     }
 
+    if (!replay.options.clip.path.empty() && !replay.clip.open(replay.options.clip, error))
+        refuse(error);
+
     // Headless unless the environment names drivers of its own.
     defaultDriver("SDL_VIDEODRIVER");
     defaultDriver("SDL_AUDIODRIVER");
     const int status = gameMain(replay.platform(), replay.options.seed);
     std::fflush(stdout);
 
+    if (replay.clip.active() && !replay.clip.finish(error)) {
+        std::fprintf(stderr, "ringmote-replay: %s\n", error.c_str());
+        return 1;
+    }
     if (png != nullptr) {
         const bool written = writePng(png, screen);
         if (std::fclose(png) != 0 || !written) {
