@@ -1,9 +1,10 @@
 // The drawing primitives and the background field, each against the
 // memset baseline that every ratio is taken from.
+#include "core/frame_counter.h"
 #include "gfx/disc.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
+#include "platform/video.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Whole frames of a match: a frame of play in the middle of a match, the same
 // frame as the replay tool runs it, and a frame of the winner screen.
-#include "players/mote.h"
+#include "core/frame_counter.h"
+#include "core/mote.h"
+#include "loop/game_loop.h"
+#include "match/game_state.h"
+#include "match/match.h"
+#include "platform/platform.h"
 #include "players/player.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-#include "shell/game_state.h"
-#include "shell/match.h"
-#include "shell/platform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +38,9 @@ struct PlayerSnapshot {
 
 PlayerSnapshot takeSnapshot(const Player& player)
 {
-    PlayerSnapshot s{player.x, player.y, player.vx, player.vy, player.baseRadius, player.radius,
-                     player.radiusSpeed, player.growing, player.damage, player.charged, player.alive, {}};
+    PlayerSnapshot s{player.x,          player.y,       player.vx,          player.vy,
+                     player.baseRadius, player.radius,  player.radiusSpeed, player.growing,
+                     player.damage,     player.charged, player.alive,       {}};
     for (int32_t i = 0; i < player.getFollowerCount(); ++i)
         s.followers.push_back(player.follower(i));
     return s;

@@ -1,7 +1,7 @@
 // Any bytes as a key script: accepted as a list of strictly rising frames from
 // 1 to 2147483647, or refused with "LINE: what is wrong" on one printable line.
-#include "replay/key_script.h"
 #include "one_line_message.h"
+#include "replay/key_script.h"
 
 #include <algorithm>
 #include <cstddef>

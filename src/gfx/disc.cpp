@@ -1,6 +1,7 @@
 #include "gfx/disc.h"
 
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 
 #include <cmath>
 

@@ -1,9 +1,10 @@
 #include "gfx/field.h"
 
+#include "core/frame_counter.h"
+#include "core/random.h"
 #include "gfx/disc.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/random.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,8 @@ int32_t sweepReversed = 0;
 
 namespace {
 
-constexpr int centreX = 512;
-constexpr int centreY = 384;
+constexpr int centreX = screenCentreX;
+constexpr int centreY = screenCentreY;
 constexpr int lineStride = 16;
 
 // The intensities again, row by row: the sweep paints row by row, and reading
@@ -85,8 +86,8 @@ const uint32_t* shadeColours()
 {
     static uint32_t colours[256];
     static ChannelMask mappedMask;
-    static const SDL_PixelFormat* mappedFormat = nullptr;
-    const bool stale = mappedFormat != screen->format || mappedMask.red != channelMask.red ||
+    static uint32_t mappedScreen = 0;  // no screen yet
+    const bool stale = mappedScreen != screenGeneration() || mappedMask.red != channelMask.red ||
                        mappedMask.green != channelMask.green || mappedMask.blue != channelMask.blue;
     if (stale) {
         for (int shade = 0; shade < 256; ++shade)
@@ -94,7 +95,7 @@ const uint32_t* shadeColours()
                                        static_cast<uint8_t>(shade * channelMask.green),
                                        static_cast<uint8_t>(shade * channelMask.blue));
         mappedMask = channelMask;
-        mappedFormat = screen->format;
+        mappedScreen = screenGeneration();
     }
     return colours;
 }
@@ -108,11 +109,6 @@ ShadePalette makePalette(int level)
         palette.colour[intensity] = colours[(level * intensity / 128) & 255];
     }
     return palette;
-}
-
-uint32_t* screenRow(int y)
-{
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch);
 }
 
 // The first column at or right of x that lies on the given residue modulo 16.
@@ -130,7 +126,7 @@ void paintColumns(int leftResidue, int rightResidue, const ShadePalette& palette
 {
     for (int y = 0; y < screenHeight; ++y) {
         const int dy = std::abs(y - centreY);
-        uint32_t* pixels = screenRow(y);
+        uint32_t* pixels = screenRows.row(y);
         const uint8_t* intensity = fieldRows[y];
         const int leftEnd = std::min(centreX - 1, centreX - dy);
         for (int x = leftResidue; x <= leftEnd; x += lineStride)
@@ -150,7 +146,7 @@ void paintRow(int y, Quarter quarter, const ShadePalette& palette)
     const int half = std::abs(y - centreY);
     const int left = std::max(centreX - half, 0);
     const int right = std::min(centreX + half, screenWidth - 1);
-    uint32_t* pixels = screenRow(y);
+    uint32_t* pixels = screenRows.row(y);
     const uint8_t* intensity = fieldRows[y];
     for (int x = left; x <= right; ++x)
         pixels[x] = palette.colour[intensity[x]];
@@ -161,9 +157,7 @@ void paintRow(int y, Quarter quarter, const ShadePalette& palette)
 void sweepField()
 {
     if (frameCounter % 256 == 0) {
-        channelMask.red = drawRandom() % 2 != 0;
-        channelMask.green = drawRandom() % 2 != 0;
-        channelMask.blue = drawRandom() % 2 != 0;
+        channelMask = randomChannelMask();
         sweepReversed = sweepReversed == 0 ? 1 : 0;
     }
     // Remainders keep the counter's sign: after the counter wraps, p runs from -15 to 0.

@@ -1,15 +1,17 @@
 #pragma once
 // The background field: a fixed map of brightness, built once at start-up and
 // swept onto the screen a few lines at a time.
+#include "core/geometry.h"
+
 #include <cstdint>
 
 constexpr int fieldCellBytes = 3;
-constexpr int fieldColumnBytes = 768 * fieldCellBytes;
+constexpr int fieldColumnBytes = screenHeight * fieldCellBytes;
 
 // 1024 columns of 768 three-byte cells, stored column by column; byte 2 of a
 // cell is its intensity, bytes 0 and 1 stay 0.
 struct FieldMap {
-    uint8_t cells[1024 * fieldColumnBytes];
+    uint8_t cells[screenWidth * fieldColumnBytes];
 
     uint8_t intensity(int x, int y) const { return cells[x * fieldColumnBytes + y * fieldCellBytes + 2]; }
     void setIntensity(int x, int y, uint8_t value) { cells[x * fieldColumnBytes + y * fieldCellBytes + 2] = value; }

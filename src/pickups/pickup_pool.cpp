@@ -1,15 +1,17 @@
 #include "pickups/pickup_pool.h"
 
+#include "core/geometry.h"
+#include "core/random.h"
 #include "gfx/disc.h"
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 #include "players/player.h"
-#include "shell/random.h"
 
 namespace {
 
 constexpr int32_t freeSlot = -1;
-constexpr int32_t startX = 4096;  // the centre pixel (512, 384), in eighths
-constexpr int32_t startY = 3072;
+constexpr int32_t startX = toEighths(screenCentreX);
+constexpr int32_t startY = toEighths(screenCentreY);
 constexpr int64_t collectDistanceSquared = 300 * 300;  // 37.5 pixels, whatever the head's radius
 constexpr int pickupRadius = 3;
 constexpr int eraseHalf = 4;
@@ -17,25 +19,13 @@ constexpr int frequentChance = 3000;
 constexpr int frequentLimit = 20;  // followers of both players plus live pickups
 constexpr int rareChance = 20000;
 
-// A value from -29 to 29: the first draw minus the second.
-int32_t startSpeed()
-{
-    const int first = drawRandom() % 30;
-    const int second = drawRandom() % 30;
-    return first - second;
-}
-
-int32_t jitter()
-{
-    const int up = drawRandom() % 2;
-    const int down = drawRandom() % 2;
-    return up - down;
-}
+// A start speed runs from -29 to 29.
+constexpr int startSpeedRange = 30;
 
 // Offers the pickup to the live heads, index 0 first; true when one took it.
-bool offerToPlayers(const Mote& pickup, Player players[2])
+bool offerToPlayers(const Mote& pickup, Player players[playerCount])
 {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < playerCount; ++i) {
         Player& player = players[i];
         if (!player.alive)
             continue;
@@ -65,7 +55,7 @@ void PickupPool::resetPickups()
     }
 }
 
-int PickupPool::updatePickups(Player players[2])
+int PickupPool::updatePickups(Player players[playerCount])
 {
     int liveCount = 0;
     for (int i = 0; i < slotsInPlay; ++i) {
@@ -73,12 +63,13 @@ int PickupPool::updatePickups(Player players[2])
         if (p.x < 0)
             continue;
         ++liveCount;
-        fillErase((p.x >> 3) - eraseHalf, (p.y >> 3) - eraseHalf, (p.x >> 3) + eraseHalf, (p.y >> 3) + eraseHalf);
+        fillErase(toPixels(p.x) - eraseHalf, toPixels(p.y) - eraseHalf, toPixels(p.x) + eraseHalf,
+                  toPixels(p.y) + eraseHalf);
 
         // The jitter moves the position only.
-        const int32_t jitterX = jitter();
+        const int32_t jitterX = drawDifference(2);
         p.x += p.vx + jitterX;
-        const int32_t jitterY = jitter();
+        const int32_t jitterY = drawDifference(2);
         p.y += p.vy + jitterY;
         bounceOffEdges(p);
 
@@ -90,12 +81,12 @@ int PickupPool::updatePickups(Player players[2])
             continue;
         }
         const uint32_t colour = p.kind != 0 ? mapColour(255, 150, 150) : mapColour(255, 255, 255);
-        drawDisc(p.x >> 3, p.y >> 3, pickupRadius, colour, colour);
+        drawDisc(toPixels(p.x), toPixels(p.y), pickupRadius, colour, colour);
     }
     return liveCount;
 }
 
-void PickupPool::spawnPickups(const Player players[2], int liveCount)
+void PickupPool::spawnPickups(const Player players[playerCount], int liveCount)
 {
     for (int i = 0; i < slotsInPlay; ++i) {
         Mote& p = slots[i];
@@ -108,8 +99,8 @@ void PickupPool::spawnPickups(const Player players[2], int liveCount)
             continue;
         p.x = startX;
         p.y = startY;
-        p.vx = startSpeed();
-        p.vy = startSpeed();
+        p.vx = drawDifference(startSpeedRange);
+        p.vy = drawDifference(startSpeedRange);
         p.kind = drawRandom() % 3 == 0 ? 1 : 0;
     }
 }

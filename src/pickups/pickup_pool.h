@@ -1,11 +1,10 @@
 #pragma once
 // Pickups: discs that start at the centre, drift and bounce until a head comes
 // within 37.5 pixels. A white one recruits a follower, a pink one mends 2 points.
-#include "players/mote.h"
+#include "core/mote.h"
+#include "players/player.h"
 
 #include <cstdint>
-
-class Player;
 
 class PickupPool {
 public:
@@ -16,9 +15,9 @@ public:
     void resetPickups();
     // Erases, moves, bounces, offers to the live heads and draws every live pickup.
     // Returns the number of slots that were live when the step began.
-    int updatePickups(Player players[2]);
+    int updatePickups(Player players[playerCount]);
     // May start a pickup in each free slot, taking one or two draws per slot.
-    void spawnPickups(const Player players[2], int liveCount);
+    void spawnPickups(const Player players[playerCount], int liveCount);
 
     const Mote& slot(int index) const { return slots[index]; }
     Mote& slot(int index) { return slots[index]; }

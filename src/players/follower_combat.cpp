@@ -1,16 +1,12 @@
+#include "core/geometry.h"
+#include "core/random.h"
 #include "players/player.h"
-#include "shell/random.h"
 
 #include <cstdlib>
 
 namespace {
 
 constexpr int hitReach = 5;  // pixels beyond the rival's radius, on each axis
-
-int randomBit()
-{
-    return drawRandom() % 2;
-}
 
 }  // namespace
 
@@ -49,21 +45,17 @@ void Player::moveFollower(int32_t index, bool attract)
     }
 
     // Six draws per call, attracted or not.
-    const int b3 = randomBit();
-    const int b4 = randomBit();
-    f.vx += b3 - b4;
-    const int b5 = randomBit();
-    const int b6 = randomBit();
-    f.vy += b5 - b6;
+    f.vx += drawDifference(2);
+    f.vy += drawDifference(2);
 }
 
 void Player::engage(int32_t index, Player& rival)
 {
     const Mote& f = followers[index];
-    const int32_t reach = (rival.radius >> 3) + hitReach;
+    const int32_t reach = toPixels(rival.radius) + hitReach;
     // A square test, corners included.
-    const bool hit = std::abs((f.x >> 3) - (rival.x >> 3)) < reach &&
-                     std::abs((f.y >> 3) - (rival.y >> 3)) < reach;
+    const bool hit =
+        std::abs(toPixels(f.x) - toPixels(rival.x)) < reach && std::abs(toPixels(f.y) - toPixels(rival.y)) < reach;
     if (!hit)
         return;
     removeFollower(index);

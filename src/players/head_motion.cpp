@@ -1,7 +1,9 @@
+#include "core/frame_counter.h"
+#include "core/geometry.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
+#include "platform/video.h"
 #include "players/player.h"
-#include "shell/frame_counter.h"
 
 #include <cmath>
 
@@ -42,13 +44,13 @@ void Player::moveHead(bool keyHeld)
     y += vy;
 
     // A step that ends inside the margin is taken back and the velocity turned around.
-    const int32_t pr = radius >> 3;
-    const int32_t px = x >> 3;
+    const int32_t pr = toPixels(radius);
+    const int32_t px = toPixels(x);
     if (px < pr + edgeMargin || px + pr + edgeMargin >= screenWidth) {
         x -= vx;
         vx = -vx;
     }
-    const int32_t py = y >> 3;
+    const int32_t py = toPixels(y);
     if (py < pr + edgeMargin || py + pr + edgeMargin >= screenHeight) {
         y -= vy;
         vy = -vy;
@@ -75,8 +77,8 @@ void Player::steerTowardsFollowers()
 
 void Player::roam()
 {
-    const int32_t px = x >> 3;
-    const int32_t py = y >> 3;
+    const int32_t px = toPixels(x);
+    const int32_t py = toPixels(y);
     int best = 0;
     int bestIndex = -1;  // no bright sample: the nudge still goes, at angle -6.28 / 16
     for (double k = 0.0; k < 16.0; k += 1.0) {

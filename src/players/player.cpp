@@ -1,16 +1,16 @@
 #include "players/player.h"
 
+#include "core/geometry.h"
+
 #include <algorithm>
+#include <utility>
 
 Player::Player()
 {
     reset();
 }
 
-Player::~Player()
-{
-    delete[] followers;
-}
+Player::~Player() = default;
 
 void Player::reset()
 {
@@ -32,12 +32,12 @@ void Player::placeAt(int32_t px, int32_t py)
 {
     // The swarm travels with the head, axis by axis.
     if (px >= 0) {
-        x = px * 8;
+        x = toEighths(px);
         for (int32_t i = 0; i < followerCount; ++i)
             followers[i].x = x;
     }
     if (py >= 0) {
-        y = py * 8;
+        y = toEighths(py);
         for (int32_t i = 0; i < followerCount; ++i)
             followers[i].y = y;
     }
@@ -51,44 +51,53 @@ void Player::setVelocity(int32_t newVx, int32_t newVy)
 
 void Player::setRadius(int32_t pixels)
 {
-    const int32_t eighths = pixels < 0 ? 0 : pixels * 8;
+    const int32_t eighths = pixels < 0 ? 0 : toEighths(pixels);
     radius = eighths;
     baseRadius = eighths;
 }
 
-void Player::replaceSwarm(Mote* block, int32_t count)
+void Player::replaceSwarm(std::unique_ptr<Mote[]> block, int32_t count)
 {
-    delete[] followers;
-    followers = block;
+    followers = std::move(block);
     followerCount = count;
 }
+
+namespace {
+
+// A block of exactly count Motes; none for an empty swarm.
+std::unique_ptr<Mote[]> newSwarm(int32_t count)
+{
+    return count > 0 ? std::make_unique<Mote[]>(static_cast<size_t>(count)) : nullptr;
+}
+
+}  // namespace
 
 void Player::spawnFollowers(int32_t count)
 {
     const int32_t n = std::max(count, 0);
-    Mote* block = n > 0 ? new Mote[n] : nullptr;
+    std::unique_ptr<Mote[]> block = newSwarm(n);
     for (int32_t i = 0; i < n; ++i) {
         block[i].x = x;
         block[i].y = y;
     }
-    replaceSwarm(block, n);
+    replaceSwarm(std::move(block), n);
 }
 
 void Player::addFollower(const Mote& mote)
 {
-    Mote* block = new Mote[followerCount + 1];
-    std::copy(followers, followers + followerCount, block);
+    std::unique_ptr<Mote[]> block = newSwarm(followerCount + 1);
+    std::copy(followers.get(), followers.get() + followerCount, block.get());
     block[followerCount] = mote;
-    replaceSwarm(block, followerCount + 1);
+    replaceSwarm(std::move(block), followerCount + 1);
 }
 
 void Player::removeFollower(int32_t index)
 {
     const int32_t n = followerCount - 1;
-    Mote* block = n > 0 ? new Mote[n] : nullptr;
-    std::copy(followers, followers + index, block);
-    std::copy(followers + index + 1, followers + followerCount, block + index);
-    replaceSwarm(block, n);
+    std::unique_ptr<Mote[]> block = newSwarm(n);
+    std::copy(followers.get(), followers.get() + index, block.get());
+    std::copy(followers.get() + index + 1, followers.get() + followerCount, block.get() + index);
+    replaceSwarm(std::move(block), n);
 }
 
 void Player::mend()

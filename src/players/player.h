@@ -1,8 +1,12 @@
 #pragma once
 // One side of a match: a pulsing head ring and the swarm of followers that trails it.
-#include "players/mote.h"
+#include "core/mote.h"
 
 #include <cstdint>
+#include <memory>
+
+// Two players to a match, index 0 on the left.
+constexpr int playerCount = 2;
 
 // A head's position in eighths of a pixel.
 struct HeadPosition {
@@ -20,7 +24,7 @@ public:
 
 private:
     // The swarm, in order of arrival; always exactly followerCount Motes, never spare room.
-    Mote* followers = nullptr;
+    std::unique_ptr<Mote[]> followers;
     int32_t followerCount = 0;
 
 public:
@@ -29,14 +33,14 @@ public:
     int32_t radiusSpeed = 0;  // change of radius per frame
     bool growing = true;
     uint32_t colour = 0;
-    double damage = 0.0;      // out at 20; only ever changes by 2
-    bool charged = false;     // takes no damage; drawn in flickering colours
+    double damage = 0.0;   // out at 20; only ever changes by 2
+    bool charged = false;  // takes no damage; drawn in flickering colours
     bool alive = true;
-    uint8_t key = 0;          // SDL key code of the player's one key
+    uint8_t key = 0;  // key code of the player's one key
 
     Player();
     ~Player();
-    // The swarm is owned: a copy would release it twice.
+    // The swarm is owned, and a match holds its two players in place.
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -77,7 +81,7 @@ public:
 
 private:
     // Releases the old block and takes over a new one of exactly count Motes.
-    void replaceSwarm(Mote* block, int32_t count);
+    void replaceSwarm(std::unique_ptr<Mote[]> block, int32_t count);
     void steerTowardsFollowers();
     void roam();
     void pulse();

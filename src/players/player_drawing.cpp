@@ -1,7 +1,9 @@
+#include "core/geometry.h"
+#include "core/random.h"
 #include "gfx/disc.h"
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 #include "players/player.h"
-#include "shell/random.h"
 
 #include <cmath>
 #include <cstdint>
@@ -29,9 +31,9 @@ uint32_t chargedFollowerColour()
 
 void Player::drawHead(bool show) const
 {
-    const int32_t hx = x >> 3;
-    const int32_t hy = y >> 3;
-    const int32_t hr = radius >> 3;
+    const int32_t hx = toPixels(x);
+    const int32_t hy = toPixels(y);
+    const int32_t hr = toPixels(radius);
     if (!show) {
         fillErase(hx - hr, hy - hr, hx + hr, hy + hr);
         return;
@@ -55,8 +57,8 @@ void Player::drawHead(bool show) const
 
 void Player::drawFollower(int32_t index, bool show) const
 {
-    const int32_t px = followers[index].x >> 3;
-    const int32_t py = followers[index].y >> 3;
+    const int32_t px = toPixels(followers[index].x);
+    const int32_t py = toPixels(followers[index].y);
     if (!show) {
         fillErase(px - followerEraseHalf, py - followerEraseHalf, px + followerEraseHalf, py + followerEraseHalf);
         return;

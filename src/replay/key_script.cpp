@@ -11,7 +11,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-
 // Splits a line into fields separated by spaces or tabs.
 std::vector<std::string> fieldsOf(const std::string& line)
 {
@@ -59,13 +58,21 @@ bool parseKeys(const std::string& text, KeyEntry& entry, std::string& why)
     for (const char c : text) {
         bool* flag = nullptr;
         switch (c) {
-        case '1': flag = &entry.firstPlayer; break;
-        case 'R': flag = &entry.secondPlayer; break;
-        case 'E': flag = &entry.escape; break;
-        case 'Q': flag = &entry.closeRequest; break;
-        default:
-            why = "unknown key " + quoted(std::string(1, c)) + " (keys are 1, R, E, Q, or - for none)";
-            return false;
+            case '1':
+                flag = &entry.firstPlayer;
+                break;
+            case 'R':
+                flag = &entry.secondPlayer;
+                break;
+            case 'E':
+                flag = &entry.escape;
+                break;
+            case 'Q':
+                flag = &entry.closeRequest;
+                break;
+            default:
+                why = "unknown key " + quoted(std::string(1, c)) + " (keys are 1, R, E, Q, or - for none)";
+                return false;
         }
         if (*flag) {
             why = std::string("key '") + c + "' given twice";

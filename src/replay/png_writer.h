@@ -1,7 +1,13 @@
 #pragma once
-#include <SDL_video.h>
-
+// PNG images: the screen as the replay tool saves it, and any RGB image.
+#include <cstdint>
 #include <cstdio>
 
-// Writes the surface as an 8-bit RGB PNG to an open file; false on failure.
-bool writePng(std::FILE* file, SDL_Surface* surface);
+// Fills rgb with the 3 * width bytes of row y.
+using RowReader = void (*)(void* context, int y, uint8_t* rgb);
+
+// Writes a width x height 8-bit RGB PNG to an open file, row by row; false on failure.
+bool writePng(std::FILE* file, int width, int height, RowReader readRow, void* context);
+
+// Writes the screen, 1024x768, as decoded from its own pixel format.
+bool writeScreenPng(std::FILE* file);

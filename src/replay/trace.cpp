@@ -1,10 +1,10 @@
 #include "replay/trace.h"
 
-#include "replay/screen_rgb.h"
+#include "core/fnv1a.h"
+#include "platform/video.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -26,9 +26,8 @@ std::string playerFields(const Player& p)
         swarm.addInt(f.vy);
     }
     char text[256];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", p.x, p.y, p.vx, p.vy, p.radius,
-                  p.radiusSpeed, p.growing ? 1 : 0, p.damageLevel(), p.charged ? 1 : 0, p.alive ? 1 : 0,
-                  p.getFollowerCount());
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", p.x, p.y, p.vx, p.vy, p.radius, p.radiusSpeed,
+                  p.growing ? 1 : 0, p.damageLevel(), p.charged ? 1 : 0, p.alive ? 1 : 0, p.getFollowerCount());
     return text + hex(swarm.value());
 }
 
@@ -53,22 +52,21 @@ std::string pickupFields(const PickupPool& pool)
 
 }  // namespace
 
-uint64_t hashScreen(const SDL_Surface* surface)
+uint64_t hashScreen()
 {
-    std::vector<uint8_t> row(static_cast<size_t>(surface->w) * 3);
+    uint8_t rgb[3 * screenWidth];
     Fnv1a hash;
-    for (int y = 0; y < surface->h; ++y) {
-        readRgbRow(surface, y, row.data());
-        for (const uint8_t byte : row)
+    for (int y = 0; y < screenHeight; ++y) {
+        readScreenRow(y, rgb);
+        for (const uint8_t byte : rgb)
             hash.addByte(byte);
     }
     return hash.value();
 }
 
-std::string traceLine(int32_t frame, const GameState& game, const SDL_Surface* surface)
+std::string traceLine(int32_t frame, const GameState& game)
 {
     return "f=" + std::to_string(frame) + " s=" + std::to_string(static_cast<int>(game.state)) +
            " w=" + std::to_string(game.winnerIndex) + " p0=" + playerFields(game.players[0]) +
-           " p1=" + playerFields(game.players[1]) + " pk=" + pickupFields(game.pickups) +
-           " scr=" + hex(hashScreen(surface));
+           " p1=" + playerFields(game.players[1]) + " pk=" + pickupFields(game.pickups) + " scr=" + hex(hashScreen());
 }

@@ -1,8 +1,11 @@
 // The background field and its sweep, checked against a plain per-pixel sweep written out line by line.
-#include "gfx/disc.h"
 #include "gfx/field.h"
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
+
+#include "core/frame_counter.h"
+#include "gfx/disc.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
+#include "support/random_stream.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +48,9 @@ TEST_F(Field, IntensityAtListedCells)
         int x, y, intensity;
     };
     const Case cases[] = {
-        {512, 384, 0},   {767, 384, 255}, {257, 384, 255}, {512, 129, 255}, {512, 639, 255},
-        {612, 384, 55},  {700, 572, 227}, {1, 1, 191},     {1, 384, 255},   {1, 383, 255},
-        {1, 385, 255},   {2, 384, 0},     {0, 0, 255},     {1023, 767, 255},
+        {512, 384, 0},  {767, 384, 255}, {257, 384, 255}, {512, 129, 255},  {512, 639, 255},
+        {612, 384, 55}, {700, 572, 227}, {1, 1, 191},     {1, 384, 255},    {1, 383, 255},
+        {1, 385, 255},  {2, 384, 0},     {0, 0, 255},     {1023, 767, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fieldMap.intensity(c.x, c.y), c.intensity) << "(" << c.x << ", " << c.y << ")";
@@ -81,7 +84,8 @@ TEST_F(Field, InteriorFollowsTheRingDistance)
     for (int x = 1; x <= 1022; ++x)
         for (int y = 1; y <= 766; ++y) {
             const int d = static_cast<int>(ringDistance(x - 512, y - 384, 255.0));
-            const int v = static_cast<int>(std::trunc(255.0 - 16.0 * std::sqrt(static_cast<double>(std::abs(d - 255)))));
+            const int v =
+                static_cast<int>(std::trunc(255.0 - 16.0 * std::sqrt(static_cast<double>(std::abs(d - 255)))));
             wrong += fieldMap.intensity(x, y) != static_cast<uint8_t>(v);
         }
     EXPECT_EQ(wrong, 0);
@@ -105,10 +109,14 @@ bool inQuarter(int x, int y, Quarter quarter)
 {
     const int dx = x - centreX, dy = y - centreY;
     switch (quarter) {
-    case Quarter::Left: return x < centreX && std::abs(dx) >= std::abs(dy);
-    case Quarter::Right: return x > centreX && std::abs(dx) >= std::abs(dy);
-    case Quarter::Top: return y < centreY && std::abs(dx) <= std::abs(dy);
-    case Quarter::Bottom: return y > centreY && std::abs(dx) <= std::abs(dy);
+        case Quarter::Left:
+            return x < centreX && std::abs(dx) >= std::abs(dy);
+        case Quarter::Right:
+            return x > centreX && std::abs(dx) >= std::abs(dy);
+        case Quarter::Top:
+            return y < centreY && std::abs(dx) <= std::abs(dy);
+        case Quarter::Bottom:
+            return y > centreY && std::abs(dx) <= std::abs(dy);
     }
     return false;
 }
@@ -123,9 +131,9 @@ std::vector<uint32_t> referenceSweep(int32_t counter, ChannelMask mask, int reve
         if (!inQuarter(x, y, quarter))
             return;
         const uint8_t shade = static_cast<uint8_t>(static_cast<int>(std::trunc(level * fieldMap.intensity(x, y))));
-        image[y * screenWidth + x] = mapColour(static_cast<uint8_t>(shade * mask.red),
-                                               static_cast<uint8_t>(shade * mask.green),
-                                               static_cast<uint8_t>(shade * mask.blue));
+        image[y * screenWidth + x] =
+            mapColour(static_cast<uint8_t>(shade * mask.red), static_cast<uint8_t>(shade * mask.green),
+                      static_cast<uint8_t>(shade * mask.blue));
     };
     const Quarter pass1 = reversed ? Quarter::Right : Quarter::Left;
     const Quarter pass2 = reversed ? Quarter::Left : Quarter::Right;
@@ -207,9 +215,9 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
         ChannelMask mask;
     };
     const Case cases[] = {
-        {300, {1, 1, 1}},       {301, {1, 0, 0}},         {511, {0, 1, 1}},  {512 + 7, {1, 0, 1}},
-        {128, {1, 1, 1}},       {192, {0, 0, 1}},         {1, {1, 1, 0}},    {INT32_MAX, {1, 1, 1}},
-        {-1, {1, 1, 1}},        {-300, {0, 1, 0}},        {INT32_MIN + 5, {1, 1, 1}}, {-129, {1, 0, 1}},
+        {300, {1, 1, 1}},           {301, {1, 0, 0}},  {511, {0, 1, 1}},       {512 + 7, {1, 0, 1}}, {128, {1, 1, 1}},
+        {192, {0, 0, 1}},           {1, {1, 1, 0}},    {INT32_MAX, {1, 1, 1}}, {-1, {1, 1, 1}},      {-300, {0, 1, 0}},
+        {INT32_MIN + 5, {1, 1, 1}}, {-129, {1, 0, 1}},
     };
     for (const int reversed : {0, 1})
         for (const Case& c : cases) {
@@ -217,7 +225,7 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
             channelMask = c.mask;
             sweepReversed = reversed;
             srand(77);
-            const int firstDraw = rand() % 32768;
+            const int firstDraw = nextDraw();
             srand(77);
             sweepAt(c.counter);
             EXPECT_EQ(mismatchesWith(referenceSweep(c.counter, c.mask, reversed)), 0);
@@ -226,7 +234,7 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
             EXPECT_EQ(channelMask.green, c.mask.green);
             EXPECT_EQ(channelMask.blue, c.mask.blue);
             EXPECT_EQ(sweepReversed, reversed);
-            EXPECT_EQ(rand() % 32768, firstDraw);
+            EXPECT_EQ(nextDraw(), firstDraw);
         }
 }
 
@@ -252,12 +260,10 @@ struct ColourDraws {
 
 ColourDraws colourDrawsAfter(unsigned seed)
 {
-    srand(seed);
-    int draws[4];
-    for (int& draw : draws)
-        draw = rand() % 32768;
-    return {{static_cast<uint8_t>(draws[0] % 2), static_cast<uint8_t>(draws[1] % 2), static_cast<uint8_t>(draws[2] % 2)},
-            draws[3]};
+    const std::vector<int> draws = drawsFrom(seed, 4);
+    return {
+        {static_cast<uint8_t>(draws[0] % 2), static_cast<uint8_t>(draws[1] % 2), static_cast<uint8_t>(draws[2] % 2)},
+        draws[3]};
 }
 
 TEST_F(FieldSweep, EveryTwoHundredFiftySixFramesDrawsAMaskAndTurnsAround)
@@ -280,7 +286,7 @@ TEST_F(FieldSweep, EveryTwoHundredFiftySixFramesDrawsAMaskAndTurnsAround)
         EXPECT_EQ(channelMask.green, expected.mask.green);
         EXPECT_EQ(channelMask.blue, expected.mask.blue);
         EXPECT_EQ(sweepReversed, 1 - reversed);
-        EXPECT_EQ(rand() % 32768, expected.nextDraw) << "exactly three draws";
+        EXPECT_EQ(nextDraw(), expected.nextDraw) << "exactly three draws";
         // k is 0, so every painted pixel is black, along the lines of the new direction.
         EXPECT_EQ(mismatchesWith(referenceSweep(counter, expected.mask, 1 - reversed)), 0);
         EXPECT_EQ(countPixels(sentinel) + countPixels(0), screenWidth * screenHeight);

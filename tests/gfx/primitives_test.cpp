@@ -1,6 +1,7 @@
 // Pixel writer, eraser, colour mapper, ring distance and disc painter on a dummy 1024x768 surface.
 #include "gfx/disc.h"
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 #include "support/test_screen.h"
 
 #include <SDL.h>
@@ -54,7 +55,8 @@ TEST_F(Primitives, PutPixelWritesTheFirstAndLastPixel)
 
 TEST_F(Primitives, PutPixelOffTheScreenWritesNothing)
 {
-    const Offset offScreen[] = {{1024, 0}, {0, 768}, {-1, 5}, {5, -1}, {-1, -1}, {1024, 768}, {INT_MIN, 0}, {0, INT_MAX}};
+    const Offset offScreen[] = {{1024, 0}, {0, 768},    {-1, 5},      {5, -1},
+                                {-1, -1},  {1024, 768}, {INT_MIN, 0}, {0, INT_MAX}};
     for (const auto& [x, y] : offScreen) {
         SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
         putPixel(screen, x, y, rimColour);
@@ -92,8 +94,8 @@ TEST(MapColour, MatchesTheScreenFormat)
         uint32_t pixel;
     };
     const Case cases[] = {
-        {100, 0, 0, 0x00640000}, {0, 100, 0, 0x00006400}, {0, 0, 100, 0x00000064},
-        {255, 150, 150, 0x00ff9696}, {0, 0, 0, 0x00000000}, {255, 255, 255, 0x00ffffff},
+        {100, 0, 0, 0x00640000},     {0, 100, 0, 0x00006400}, {0, 0, 100, 0x00000064},
+        {255, 150, 150, 0x00ff9696}, {0, 0, 0, 0x00000000},   {255, 255, 255, 0x00ffffff},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mapColour(c.r, c.g, c.b), c.pixel) << int(c.r) << "," << int(c.g) << "," << int(c.b);
@@ -181,18 +183,12 @@ TEST(RingDistance, WorkedValues)
         double dx, dy, r, distance;
     };
     const Case cases[] = {
-        {3, 4, 5, 5},            // 7 - trunc(2.05)
-        {-100, 50, 255, 134},    // 150 - |trunc(-16.76)|
-        {100, -50, 255, 134},
-        {-100, -50, 255, 134},
-        {7, 0, 10, 7},           // along an axis the product term is 0
-        {-7.9, 0, 10, 7},
-        {0, -12.7, 3, 12},
-        {300.5, 0, 255, 300},
-        {0, 0, 3, 0},
-        {0, 0, 255, 0},
-        {2.6, 2.6, 1000, 4},     // each coordinate truncated on its own: 2 + 2, not trunc(5.2)
-        {255, 255, 255, 293},    // 510 - trunc(217.9)
+        {3, 4, 5, 5},                                                // 7 - trunc(2.05)
+        {-100, 50, 255, 134},                                        // 150 - |trunc(-16.76)|
+        {100, -50, 255, 134}, {-100, -50, 255, 134}, {7, 0, 10, 7},  // along an axis the product term is 0
+        {-7.9, 0, 10, 7},     {0, -12.7, 3, 12},     {300.5, 0, 255, 300}, {0, 0, 3, 0},
+        {0, 0, 255, 0},       {2.6, 2.6, 1000, 4},  // each coordinate truncated on its own: 2 + 2, not trunc(5.2)
+        {255, 255, 255, 293},                       // 510 - trunc(217.9)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ringDistance(c.dx, c.dy, c.r), c.distance) << c.dx << ", " << c.dy << ", " << c.r;

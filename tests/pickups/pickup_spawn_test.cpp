@@ -1,6 +1,6 @@
-#include "pickups/draw_stream.h"
 #include "pickups/pickup_pool.h"
 #include "players/player.h"
+#include "support/random_stream.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +134,7 @@ TEST_F(PickupSpawn, NeverSpawnsIntoASlotThatIsNotFree)
             const Mote taken{x, 500, 3, 4, 1};
             pool.slot(0) = taken;
             const int64_t start = findInStream(2, [&](auto draw) {
-                return chance == Chance::frequent ? draw(0) % 3000 == 0
-                                                  : draw(0) % 3000 != 0 && draw(1) % 20000 == 0;
+                return chance == Chance::frequent ? draw(0) % 3000 == 0 : draw(0) % 3000 != 0 && draw(1) % 20000 == 0;
             });
             startStreamAt(start);
             pool.spawnPickups(players, 0);

@@ -1,6 +1,6 @@
-#include "pickups/draw_stream.h"
 #include "pickups/pickup_pool.h"
 #include "players/player.h"
+#include "support/random_stream.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -226,14 +226,8 @@ struct ReachCase {
 TEST_F(PickupUpdate, CollectsBelow300EighthsFromTheHeadAfterTheMove)
 {
     const ReachCase cases[] = {
-        {180, 240, 0, 0, false},
-        {180, 239, 0, 0, true},
-        {-180, -240, 0, 0, false},
-        {-180, -239, 0, 0, true},
-        {300, 0, 0, 0, false},
-        {299, 0, 0, 0, true},
-        {0, -300, 0, 0, false},
-        {0, -299, 0, 0, true},
+        {180, 240, 0, 0, false},   {180, 239, 0, 0, true}, {-180, -240, 0, 0, false}, {-180, -239, 0, 0, true},
+        {300, 0, 0, 0, false},     {299, 0, 0, 0, true},   {0, -300, 0, 0, false},    {0, -299, 0, 0, true},
         {180, 240, -10, 0, false},  // before the move the head was within reach
         {180, 239, 10, 0, true},    // before the move it was out of reach
     };

@@ -1,6 +1,6 @@
-#include "players/player.h"
 #include "motion.h"
-#include "random_draws.h"
+#include "players/player.h"
+#include "support/random_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ TEST(MoveFollower, BouncesOffSixPixelMarginKeepingJitter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const unsigned seed = seedWhere(2, [&](const std::vector<int>& d) { return d[0] % 2 == c.b1 && d[1] % 2 == c.b2; });
+        const unsigned seed =
+            seedWhere(2, [&](const std::vector<int>& d) { return d[0] % 2 == c.b1 && d[1] % 2 == c.b2; });
         ASSERT_NE(seed, 0u);
         const std::array<int, 6> b = bitsFrom(seed);
         Player player;
@@ -172,7 +173,7 @@ TEST(Engage, HitsWithinSquareOfRadiusPlusFivePixels)
         bool hit;
     };
     const Case cases[] = {
-        {514, 300, true}, {515, 300, false}, {514, 314, true}, {486, 286, true},
+        {514, 300, true},  {515, 300, false}, {514, 314, true},  {486, 286, true},
         {485, 300, false}, {500, 285, false}, {500, 315, false}, {515, 315, false},
     };
     const Motion ahead = {100, 100, 1, 1};

@@ -1,6 +1,6 @@
+#include "core/frame_counter.h"
 #include "gfx/field.h"
 #include "players/player.h"
-#include "shell/frame_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,10 @@ TEST_F(HeadMotion, BouncesOffTheMarginOfRadiusPlusFivePixels)
         int32_t endVelocity;
     };
     const Case cases[] = {
-        {"left: pixel 14 bounces", false, 120, -8, 120, 8},
-        {"left: pixel 15 stays", false, 128, -8, 120, -8},
-        {"right: pixel 1009 bounces", false, 8064, 8, 8064, -8},
-        {"right: pixel 1008 stays", false, 8056, 8, 8064, 8},
-        {"top: pixel 14 bounces", true, 120, -8, 120, 8},
-        {"top: pixel 15 stays", true, 128, -8, 120, -8},
-        {"bottom: pixel 753 bounces", true, 6016, 8, 6016, -8},
-        {"bottom: pixel 752 stays", true, 6008, 8, 6016, 8},
+        {"left: pixel 14 bounces", false, 120, -8, 120, 8},      {"left: pixel 15 stays", false, 128, -8, 120, -8},
+        {"right: pixel 1009 bounces", false, 8064, 8, 8064, -8}, {"right: pixel 1008 stays", false, 8056, 8, 8064, 8},
+        {"top: pixel 14 bounces", true, 120, -8, 120, 8},        {"top: pixel 15 stays", true, 128, -8, 120, -8},
+        {"bottom: pixel 753 bounces", true, 6016, 8, 6016, -8},  {"bottom: pixel 752 stays", true, 6008, 8, 6016, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +155,7 @@ TEST_F(HeadMotion, HeldKeyPullsHeadOneUnitPerFollowerTowardsEach)
 
 // The 16 sample offsets around the head, in pixels, direction k = 0 to 15.
 constexpr std::pair<int, int> sampleOffsets[16] = {
-    {16, 0},  {14, 6},   {11, 11},   {6, 14},    {0, 15},  {-6, 14}, {-11, 11}, {-14, 6},
+    {16, 0},  {14, 6},   {11, 11},   {6, 14},   {0, 15},  {-6, 14}, {-11, 11}, {-14, 6},
     {-15, 0}, {-14, -6}, {-11, -11}, {-6, -14}, {0, -15}, {6, -14}, {11, -11}, {14, -6},
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // A Mote's position and velocity as one comparable value, for tables of cases.
-#include "players/mote.h"
+#include "core/mote.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 #include "players/player.h"
-#include "random_draws.h"
+#include "support/random_stream.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(PlayerDrawing, HeadEraseFillsSquareOfItsRadius)
     };
     const Case cases[] = {
         {800, 3072, {90, 374, 110, 394}},
-        {0, 0, {0, 0, 10, 10}},              // clipped at the top left corner
+        {0, 0, {0, 0, 10, 10}},                // clipped at the top left corner
         {8184, 6136, {1013, 757, 1024, 768}},  // clipped at the bottom right corner
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "players/player.h"
 #include "motion.h"
+#include "players/player.h"
 
 #include <gtest/gtest.h>
 
@@ -221,8 +221,7 @@ TEST(PlayerRecord, AddFollowerAppendsInCallOrder)
     const Mote second = moteAt({-1, -2, -3, -4});
     player.addFollower(first);
     player.addFollower(second);
-    EXPECT_EQ(swarmOf(player),
-              (std::vector<Motion>{{8, 8, 0, 0}, {8, 8, 0, 0}, {5, 6, 7, 8}, {-1, -2, -3, -4}}));
+    EXPECT_EQ(swarmOf(player), (std::vector<Motion>{{8, 8, 0, 0}, {8, 8, 0, 0}, {5, 6, 7, 8}, {-1, -2, -3, -4}}));
 }
 
 TEST(PlayerRecord, MendTakesTwoOnlyFromPositiveDamage)

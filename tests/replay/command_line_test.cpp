@@ -1,5 +1,6 @@
 #include "command_line.h"
-#include "one_line.h"
+
+#include "support/one_line.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,11 @@ TEST(CommandLine, AcceptsEveryOptionInAnyOrder)
         {{"--seed", "5", "--frames", "4294967296"}, 5, 4294967296ull, "", false, ""},
         {{"--summary", "--seed", "2", "--frames", "9"}, 2, 9, "", true, ""},
         {{"--seed", "3", "--keys", "run.keys", "--frames", "5", "--png", "out.png", "--summary"},
-         3, 5, "run.keys", true, "out.png"},
+         3,
+         5,
+         "run.keys",
+         true,
+         "out.png"},
     };
     for (const GoodLine& line : lines) {
         SCOPED_TRACE(joined(line.args));

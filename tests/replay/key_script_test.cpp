@@ -1,5 +1,6 @@
 #include "replay/key_script.h"
-#include "one_line.h"
+
+#include "support/one_line.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,18 @@ TEST(KeyScript, HeldKeysLastUntilTheNextEntry)
     const KeyScript script = parsedOrFail("100 1\n130 -\n300 1R\n400 Q\n");
     ASSERT_EQ(script.entries.size(), 4u);
     expectHeld(script, {
-        {1, ""}, {99, ""},
-        {100, "1"}, {129, "1"},
-        {130, ""}, {299, ""},
-        {300, "1R"}, {399, "1R"},
-        {400, "Q"},  // the close request, with every key let go
-        {401, ""}, {2147483647, ""},
-    });
+                           {1, ""},
+                           {99, ""},
+                           {100, "1"},
+                           {129, "1"},
+                           {130, ""},
+                           {299, ""},
+                           {300, "1R"},
+                           {399, "1R"},
+                           {400, "Q"},  // the close request, with every key let go
+                           {401, ""},
+                           {2147483647, ""},
+                       });
 }
 
 TEST(KeyScript, EntriesHoldExactlyTheirOwnKeys)
@@ -82,8 +88,16 @@ TEST(KeyScript, SkipsBlankAndCommentLinesAndToleratesTabsAndCarriageReturns)
         "2147483647 1";  // no newline at the end
     const KeyScript script = parsedOrFail(text);
     ASSERT_EQ(script.entries.size(), 4u);
-    expectHeld(script, {{5, ""}, {7, ""}, {9, ""}, {10, "1R"}, {19, "1R"}, {20, "E"}, {29, "E"}, {30, ""},
-                        {2147483646, ""}, {2147483647, "1"}});
+    expectHeld(script, {{5, ""},
+                        {7, ""},
+                        {9, ""},
+                        {10, "1R"},
+                        {19, "1R"},
+                        {20, "E"},
+                        {29, "E"},
+                        {30, ""},
+                        {2147483646, ""},
+                        {2147483647, "1"}});
 }
 
 TEST(KeyScript, EmptyAndCommentOnlyScriptsHoldNothing)

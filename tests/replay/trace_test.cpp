@@ -1,5 +1,6 @@
 #include "replay/trace.h"
 
+#include "core/fnv1a.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(TraceHash, ScreenIsHashedRowByRowAsRedGreenBlue)
             bytes.insert(bytes.end(), rgb.begin(), rgb.end());
         }
     }
-    EXPECT_EQ(hex16(hashScreen(screen)), hex16(fnvOf(bytes)));
+    EXPECT_EQ(hex16(hashScreen()), hex16(fnvOf(bytes)));
 }
 
 TEST(TraceLine, SpellsEveryFieldInOrder)
@@ -135,13 +136,13 @@ TEST(TraceLine, SpellsEveryFieldInOrder)
         appendLittleEndian(pickups, v);
 
     const std::string expected = "f=42 s=2 w=1 p0=-8,3072,-3,4,81,-1,0,6,1,0,2," + hex16(fnvOf(swarm)) +
-                                 " p1=7392,3072,0,0,80,0,1,0,0,1,0,cbf29ce484222325 pk=2," +
-                                 hex16(fnvOf(pickups)) + " scr=" + hex16(hashScreen(screen));
-    EXPECT_EQ(traceLine(42, game, screen), expected);
+                                 " p1=7392,3072,0,0,80,0,1,0,0,1,0,cbf29ce484222325 pk=2," + hex16(fnvOf(pickups)) +
+                                 " scr=" + hex16(hashScreen());
+    EXPECT_EQ(traceLine(42, game), expected);
 
     game.state = MatchState::Exit;
     game.pickups.resetPickups();
-    const std::string exitLine = traceLine(7, game, screen);
+    const std::string exitLine = traceLine(7, game);
     EXPECT_EQ(exitLine.compare(0, 14, "f=7 s=-1 w=1 p"), 0) << exitLine;
     EXPECT_NE(exitLine.find(" pk=0,cbf29ce484222325 scr="), std::string::npos) << exitLine;
 }

@@ -2,8 +2,6 @@
 
 #include "gfx/field.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,16 +11,7 @@ void openTestScreen()
         return;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        std::abort();
-    }
-    std::atexit(SDL_Quit);
-    screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (screen == nullptr) {
-        std::fprintf(stderr, "SDL_SetVideoMode failed: %s\n", SDL_GetError());
-        std::abort();
-    }
+    openScreen();
 }
 
 void fillTestScreen(uint32_t value)
@@ -34,8 +23,7 @@ void fillTestScreen(uint32_t value)
 
 uint32_t pixelAt(int x, int y)
 {
-    const auto* row = static_cast<const uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch;
-    return reinterpret_cast<const uint32_t*>(row)[x];
+    return screenRows.row(y)[x];
 }
 
 int countPixels(uint32_t value)

@@ -1,6 +1,7 @@
 #pragma once
 // A real SDL video surface under the dummy driver, for tests that paint.
-#include "gfx/screen.h"
+#include "gfx/erase.h"
+#include "platform/video.h"
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #include "clip_recorder.h"
 
-#include "gfx/screen.h"
+#include "platform/video.h"
 #include "replay/quote.h"
-#include "replay/screen_rgb.h"
 
 namespace {
 
@@ -30,14 +29,14 @@ bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
     return true;
 }
 
-void ClipRecorder::frameShown(uint64_t frame, const SDL_Surface* surface)
+void ClipRecorder::frameShown(uint64_t frame)
 {
     if (!active() || !failure.empty() || frame < options.from || frame > options.to ||
         (frame - options.from) % options.every != 0)
         return;
     const size_t stride = static_cast<size_t>(screenWidth) * 3;
     for (int y = 0; y < screenHeight; ++y)
-        readRgbRow(surface, y, rgb.data() + static_cast<size_t>(y) * stride);
+        readScreenRow(y, rgb.data() + static_cast<size_t>(y) * stride);
     writer.addFrame(rgb.data(), stride, failure);
 }
 

@@ -6,8 +6,6 @@
 #include "replay/clip_writer.h"
 #include "replay/output_file.h"
 
-#include <SDL_video.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +16,8 @@ public:
     // a path that cannot be written is refused before any frame.
     bool open(const ClipOptions& options, std::string& error);
     bool active() const { return output.stream() != nullptr; }
-    // After each frame; frames count from 1.
-    void frameShown(uint64_t frame, const SDL_Surface* surface);
+    // After each frame's flip, with the screen as shown; frames count from 1.
+    void frameShown(uint64_t frame);
     // Writes the clip and renames it into place; on failure removes it and sets error.
     bool finish(std::string& error);
 

@@ -2,16 +2,14 @@
 // prints one trace line per frame.
 #include "clip_recorder.h"
 #include "command_line.h"
+#include "core/frame_counter.h"
+#include "gfx/erase.h"
+#include "loop/game_loop.h"
+#include "platform/video.h"
 #include "replay/key_script.h"
 #include "replay/png_writer.h"
 #include "replay/quote.h"
 #include "replay/trace.h"
-
-#include "gfx/screen.h"
-#include "shell/frame_counter.h"
-#include "shell/game_loop.h"
-
-#include <SDL.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,13 +19,6 @@
 namespace {
 
 constexpr int exitUsage = 2;
-
-bool videoDriverIsDummy()
-{
-    char name[32];
-    const char* driver = SDL_VideoDriverName(name, sizeof name);
-    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
-}
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -62,19 +53,19 @@ private:
     void flip()
     {
         if (!driverKnown) {
-            skipFlip = videoDriverIsDummy();
+            skipFlip = videoDriverName() == "dummy";
             driverKnown = true;
         }
         if (!skipFlip)
-            SDL_Flip(screen);
+            flipScreen();
     }
 
     const uint8_t* keyState()
     {
         const KeyEntry* entry = script.entryAt(frameCounter);
-        keys[SDLK_1] = entry != nullptr && entry->firstPlayer;
-        keys[SDLK_RETURN] = entry != nullptr && entry->secondPlayer;
-        keys[SDLK_ESCAPE] = entry != nullptr && entry->escape;
+        keys[keyFirstPlayer] = entry != nullptr && entry->firstPlayer;
+        keys[keyReturn] = entry != nullptr && entry->secondPlayer;
+        keys[keyEscape] = entry != nullptr && entry->escape;
         return keys;
     }
 
@@ -92,10 +83,10 @@ private:
     bool printTrace(const GameState& game)
     {
         ++framesRun;
-        clip.frameShown(framesRun, screen);
+        clip.frameShown(framesRun);
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
-            const std::string line = traceLine(frameCounter, game, screen);
+            const std::string line = traceLine(frameCounter, game);
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fputc('\n', stdout);
         }
@@ -104,7 +95,7 @@ private:
 
     uint64_t framesRun = 0;
     int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
-    uint8_t keys[SDLK_LAST] = {};
+    uint8_t keys[keyStateSize] = {};
     bool driverKnown = false;
     bool skipFlip = false;
 };
@@ -170,7 +161,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (png != nullptr) {
-        const bool written = writePng(png, screen);
+        const bool written = writeScreenPng(png);
         if (std::fclose(png) != 0 || !written) {
             std::fprintf(stderr, "ringmote-replay: writing %s failed\n", quoted(replay.options.pngPath).c_str());
             return 1;

@@ -1,0 +1,62 @@
+#include "loop/game_loop.h"
+
+#include "core/frame_counter.h"
+#include "gfx/field.h"
+#include "match/match.h"
+#include "platform/video.h"
+
+#include <cstdlib>
+
+uint32_t frameStart = 0;
+
+void startUp(unsigned seed)
+{
+    std::srand(seed);
+    openScreen();
+    buildField();
+}
+
+void waitForFrameEnd(const Platform& platform, uint32_t start)
+{
+    while (platform.ticks(platform.context) - start < framePeriodMs) {
+    }
+}
+
+void runFrame(GameState& game, const Platform& platform)
+{
+    frameStart = platform.ticks(platform.context);
+    advanceFrameCounter();
+    // A close request ends the match; this frame then does no play work.
+    for (int type = platform.pollEvent(platform.context); type != noEvent;
+         type = platform.pollEvent(platform.context)) {
+        if (type == quitEvent)
+            game.state = MatchState::MatchOver;
+    }
+    if (game.state == MatchState::Playing)
+        playFrame(game, platform.keyState(platform.context));
+    else if (game.state == MatchState::Winner)
+        winnerFrame(game, platform.keyState(platform.context));
+    platform.flip(platform.context);
+    if (platform.afterFlip != nullptr && !platform.afterFlip(platform.context, game))
+        game.state = MatchState::Exit;
+    if (platform.paced)
+        waitForFrameEnd(platform, frameStart);
+}
+
+void runMatches(GameState& game, const Platform& platform)
+{
+    do {
+        startMatch(game);
+        while (game.state == MatchState::Playing || game.state == MatchState::Winner)
+            runFrame(game, platform);
+        endMatch(game);
+    } while (game.state != MatchState::Exit);
+}
+
+int gameMain(const Platform& platform, unsigned seed)
+{
+    startUp(seed);
+    GameState game;
+    runMatches(game, platform);
+    return 0;
+}

@@ -1,9 +1,0 @@
-#include "shell/frame_counter.h"
-
-int32_t frameCounter = 0;
-uint32_t frameStart = 0;
-
-void advanceFrameCounter()
-{
-    frameCounter = static_cast<int32_t>(static_cast<uint32_t>(frameCounter) + 1u);
-}
