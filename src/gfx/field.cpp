@@ -131,7 +131,8 @@ void paintColumns(int leftResidue, int rightResidue, const ShadePalette& palette
         const int leftEnd = std::min(centreX - 1, centreX - dy);
         for (int x = leftResidue; x <= leftEnd; x += lineStride)
             pixels[x] = palette.colour[intensity[x]];
-        for (int x = columnOnResidue(std::max(centreX + 1, centreX + dy), rightResidue); x < screenWidth; x += lineStride)
+        for (int x = columnOnResidue(std::max(centreX + 1, centreX + dy), rightResidue); x < screenWidth;
+             x += lineStride)
             pixels[x] = palette.colour[intensity[x]];
     }
 }

@@ -83,7 +83,8 @@ bool ClipWriter::addFrame(const uint8_t* rgb, size_t stride, std::string& error)
         for (int x = 0; x < picture->width; ++x) {
             int sum[3] = {0, 0, 0};
             for (int dy = 0; dy < scale; ++dy) {
-                const uint8_t* in = rgb + static_cast<size_t>(y * scale + dy) * stride + static_cast<size_t>(x) * scale * 3;
+                const uint8_t* in =
+                    rgb + static_cast<size_t>(y * scale + dy) * stride + static_cast<size_t>(x) * scale * 3;
                 for (int dx = 0; dx < scale * 3; dx += 3) {
                     sum[0] += in[dx];
                     sum[1] += in[dx + 1];

@@ -12,7 +12,7 @@ struct WebPAnimEncoder;
 struct WebPPicture;
 
 struct ClipSettings {
-    int width = 0;     // of the frames handed in, in pixels
+    int width = 0;  // of the frames handed in, in pixels
     int height = 0;
     int scale = 2;     // 1, 2 or 4: each side is divided by it; it must divide both
     int quality = -1;  // 0 to 100 for a lossy clip; below 0, lossless

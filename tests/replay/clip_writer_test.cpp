@@ -13,7 +13,7 @@ namespace {
 
 struct Decoded {
     int width = 0, height = 0;
-    std::vector<int> endTimes;                // ms, one per frame
+    std::vector<int> endTimes;                 // ms, one per frame
     std::vector<std::vector<uint8_t>> frames;  // RGB, row by row
 };
 
@@ -146,15 +146,15 @@ TEST(ClipWriter, LossyClipKeepsItsFramesAndTiming)
 TEST(ClipWriter, RefusesSettingsItCannotKeep)
 {
     const ClipSettings bad[] = {
-        {1024, 768, 3, -1, 33}, {1024, 768, 0, -1, 33}, {30, 24, 4, -1, 33}, {32, 22, 4, -1, 33},
+        {1024, 768, 3, -1, 33}, {1024, 768, 0, -1, 33},  {30, 24, 4, -1, 33},   {32, 22, 4, -1, 33},
         {0, 768, 1, -1, 33},    {1024, 768, 2, 101, 33}, {1024, 768, 2, -1, 0}, {1024, 768, 2, -1, 0x1000000},
     };
     for (const ClipSettings& settings : bad) {
         ClipWriter writer;
         std::string error;
         EXPECT_FALSE(writer.start(settings, error))
-            << settings.width << "x" << settings.height << " scale " << settings.scale << " quality " << settings.quality
-            << " frameMs " << settings.frameMs;
+            << settings.width << "x" << settings.height << " scale " << settings.scale << " quality "
+            << settings.quality << " frameMs " << settings.frameMs;
         EXPECT_FALSE(error.empty());
     }
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-
 #include <string>
 #include <vector>
 
@@ -87,7 +86,8 @@ TEST(CommandLine, ReadsTheClipOptionsAndDefaults)
         {{}, {"", 1, untilTheEnd, 1, 2, -1}},
         {{"--clip", "a.webp"}, {"a.webp", 1, untilTheEnd, 1, 2, -1}},
         {{"--clip-to", "50", "--clip", "b.webp", "--clip-from", "50"}, {"b.webp", 50, 50, 1, 2, -1}},
-        {{"--clip", "c.webp", "--clip-from", "100", "--clip-to", "99999999999"}, {"c.webp", 100, 99999999999, 1, 2, -1}},
+        {{"--clip", "c.webp", "--clip-from", "100", "--clip-to", "99999999999"},
+         {"c.webp", 100, 99999999999, 1, 2, -1}},
         {{"--clip", "d.webp", "--clip-every", "508400", "--clip-scale", "4", "--clip-quality", "0"},
          {"d.webp", 1, untilTheEnd, 508400, 4, 0}},
         {{"--clip", "e.webp", "--clip-scale", "1", "--clip-quality", "100"}, {"e.webp", 1, untilTheEnd, 1, 1, 100}},
@@ -163,7 +163,8 @@ TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-from", "11"}, "--clip-from 11"},
         {{"--seed", "1", "--frames", "10", "--clip-from", "2"}, "--clip-from needs --clip"},
         {{"--seed", "1", "--frames", "10", "--clip-quality", "50"}, "--clip-quality needs --clip"},
-        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "2", "--clip-every", "2"}, "--clip-every"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "2", "--clip-every", "2"},
+         "--clip-every"},
         // The flag takes no value: what follows it is one more argument.
         {{"--seed", "1", "--frames", "10", "--summary", "yes"}, "yes"},
         {{"--seed", "1", "--frames", "10", "--summary=1"}, "--summary=1"},

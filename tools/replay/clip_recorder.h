@@ -2,7 +2,6 @@
 // The frames of a run that go into a clip, taken from the screen as each
 // frame is shown and fed to the encoder at once.
 #include "command_line.h"
-
 #include "replay/clip_writer.h"
 #include "replay/output_file.h"
 
@@ -26,5 +25,5 @@ private:
     OutputFile output;
     ClipWriter writer;
     std::vector<uint8_t> rgb;  // one frame, reused
-    std::string failure;      // the first failure of the encoder during the run
+    std::string failure;       // the first failure of the encoder during the run
 };

@@ -12,12 +12,17 @@ extern const char* const replayUsage;
 
 // Which frames of the run go into an animated WebP, and how.
 struct ClipOptions {
-    std::string path;  // empty: no clip
-    uint64_t from = 1;  // frames are numbered as in the trace, the first being 1
-    uint64_t to = std::numeric_limits<uint64_t>::max();  // the default: up to the run's last frame
-    uint64_t every = 1;  // every Nth frame from `from`, each shown N x 33 ms
-    int scale = 2;       // 1, 2 or 4: each side divided by it
-    int quality = -1;    // 0 to 100 for a lossy clip; below 0, lossless
+    // Empty: no clip.
+    std::string path;
+    // The first and last frame, numbered as in the trace (the first is 1); by default the whole run.
+    uint64_t from = 1;
+    uint64_t to = std::numeric_limits<uint64_t>::max();
+    // Every Nth frame from `from`, each shown N x 33 ms.
+    uint64_t every = 1;
+    // 1, 2 or 4: each side divided by it.
+    int scale = 2;
+    // 0 to 100 for a lossy clip; below 0, lossless.
+    int quality = -1;
 };
 
 struct ReplayOptions {
