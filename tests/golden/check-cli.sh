@@ -6,16 +6,7 @@ set -uo pipefail
 replay=$1
 python=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The tool picks SDL's dummy drivers itself when the environment names none.
-unset SDL_VIDEODRIVER SDL_AUDIODRIVER
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$here/checks.sh"
 
 # Runs the replay, leaving $work/out, $work/err and $status.
 run() {
@@ -188,8 +179,4 @@ printf '616 E\n' >"$work/escape-win.keys"
 run --seed 1 --frames 700 --keys "$work/escape-win.keys" --summary
 [ "$(cut -d' ' -f1-2 "$work/out")" = "f=616 s=-1" ] || fail "Escape on the winner screen: $(cut -c1-40 "$work/out")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all replay command-line checks passed"
+finish "replay command-line checks"

@@ -9,15 +9,7 @@ replay=$1
 webp_frames=$2
 python=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset SDL_VIDEODRIVER SDL_AUDIODRIVER
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$here/checks.sh"
 
 # clip_info CLIP [K OUT]: "canvas W H frames N loop L" then the frames' end times.
 clip_info() {
@@ -100,8 +92,4 @@ for entry in "${cases[@]}"; do
   [ "$(cat "$work/out/kept.webp")" = "an older clip" ] || fail "$what: the older clip was changed"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all replay clip checks passed"
+finish "replay clip checks"
