@@ -25,6 +25,19 @@ constexpr int lineStride = 16;
 // Written by buildField together with the map.
 uint8_t fieldRows[screenHeight][screenWidth];
 
+// The map's intensities into the row-by-row copy, in squares of 64 by 64
+// cells, within which both the column-by-column reads and the row-by-row
+// writes stay in cache.
+void copyFieldByRows()
+{
+    constexpr int square = 64;
+    for (int y0 = 0; y0 < screenHeight; y0 += square)
+        for (int x0 = 0; x0 < screenWidth; x0 += square)
+            for (int y = y0; y < y0 + square; ++y)
+                for (int x = x0; x < x0 + square; ++x)
+                    fieldRows[y][x] = fieldMap.intensity(x, y);
+}
+
 }  // namespace
 
 uint8_t fieldSample(int x, int y)
@@ -67,9 +80,7 @@ void buildField()
         for (int y = 1; y < screenHeight - 1; ++y)
             fieldMap.setIntensity(x, y, column[std::abs(y - centreY)]);
     }
-    for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x)
-            fieldRows[y][x] = fieldMap.intensity(x, y);
+    copyFieldByRows();
 }
 
 namespace {
