@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test:
-# - the plain build: unit tests, golden traces, real-window tests under Xvfb;
+# - the plain build: unit tests, golden traces, real-window tests under Xvfb, the
+#   installed tree and the Debian package (label install);
 # - the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): unit
 #   tests, golden traces and a short soak on random key scripts;
 # - a short libFuzzer run over the replay tool's parsers (a clang build).
@@ -20,5 +21,5 @@ scripts/fuzz.sh 20000 || status=1
 echo "== plain build =="
 ctest --test-dir build --output-on-failure -j"$jobs" -LE soak || status=1
 echo "== sanitizer build =="
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE window || status=1
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|install' || status=1
 exit $status
