@@ -48,7 +48,7 @@ bool ClipWriter::start(const ClipSettings& wanted, std::string& error)
         settings.width % scale != 0 || settings.height % scale != 0 || settings.frameMs <= 0 ||
         settings.frameMs > longestFrameMs || settings.quality > 100)
         return fail(error, "clip settings out of range");
-    picture = new WebPPicture;
+    picture = new WebPPicture{};
     if (WebPPictureInit(picture) == 0)
         return fail(error, "libwebp version mismatch");
     picture->use_argb = 1;

@@ -92,4 +92,10 @@ for entry in "${cases[@]}"; do
   [ "$(cat "$work/out/kept.webp")" = "an older clip" ] || fail "$what: the older clip was changed"
 done
 
+# A start-up failure exits from inside the game: the clip's temporary file goes too.
+SDL_VIDEODRIVER=no-such-driver "$replay" --seed 3 --frames 5 --clip "$work/out/c.webp" >"$work/stdout" 2>&1
+status=$?
+[ "$status" -eq 1 ] || fail "no such video driver: exit status $status: $(head -c 200 "$work/stdout")"
+[ "$(ls -A "$work/out")" = kept.webp ] || fail "no such video driver: left $(ls -A "$work/out" | tr '\n' ' ')"
+
 finish "replay clip checks"

@@ -128,7 +128,9 @@ bool readFile(const std::string& path, std::string& text)
 
 int main(int argc, char** argv)
 {
-    Replay replay;
+    // Static, so that a start-up failure, which exits from inside the game,
+    // still removes the clip's temporary file.
+    static Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
         refuse(error + " (usage: " + replayUsage + ")");
