@@ -85,8 +85,6 @@ void buildField()
 
 namespace {
 
-enum class Quarter { Left, Right, Top, Bottom };
-
 // The 256 colours of this call, one per intensity.
 struct ShadePalette {
     uint32_t colour[256];
@@ -128,40 +126,33 @@ int columnOnResidue(int x, int residue)
     return x + ((residue - x) % lineStride + lineStride) % lineStride;
 }
 
-// The due columns of the side quarters: every column of one residue modulo 16
-// on each side. A column belongs to its quarter from row 384 - |dx| to
-// 384 + |dx|. The columns are painted row by row: walking down a column
-// touches a new cache line with every pixel, while across a row the due
-// pixels, 16 apart, fall one to a cache line in order.
-void paintColumns(int leftResidue, int rightResidue, const ShadePalette& palette)
+// Paints the due pixels row by row, top to bottom. The left quarter's columns
+// and the top quarter's rows lie on one residue modulo 16, the right quarter's
+// columns and the bottom quarter's rows on the other. A column belongs to its
+// quarter from row 384 - |dx| to 384 + |dx|, a row to its quarter from column
+// 512 - |dy| to 512 + |dy|. Walking down a column would touch a new cache line
+// with every pixel; across a row the due column pixels, 16 apart, fall one to
+// a cache line in order.
+void paintDuePixels(int leftTopResidue, int rightBottomResidue, const ShadePalette& palette)
 {
     for (int y = 0; y < screenHeight; ++y) {
         const int dy = std::abs(y - centreY);
         uint32_t* pixels = screenRows.row(y);
         const uint8_t* intensity = fieldRows[y];
         const int leftEnd = std::min(centreX - 1, centreX - dy);
-        for (int x = leftResidue; x <= leftEnd; x += lineStride)
+        for (int x = leftTopResidue; x <= leftEnd; x += lineStride)
             pixels[x] = palette.colour[intensity[x]];
-        for (int x = columnOnResidue(std::max(centreX + 1, centreX + dy), rightResidue); x < screenWidth;
+        for (int x = columnOnResidue(std::max(centreX + 1, centreX + dy), rightBottomResidue); x < screenWidth;
              x += lineStride)
             pixels[x] = palette.colour[intensity[x]];
+        const bool rowDue =
+            (y < centreY && y % lineStride == leftTopResidue) || (y > centreY && y % lineStride == rightBottomResidue);
+        if (rowDue) {
+            const int right = std::min(centreX + dy, screenWidth - 1);
+            for (int x = std::max(centreX - dy, 0); x <= right; ++x)
+                pixels[x] = palette.colour[intensity[x]];
+        }
     }
-}
-
-// A row belongs to the top or bottom quarter from the column 512 - |dy| to 512 + |dy|.
-void paintRow(int y, Quarter quarter, const ShadePalette& palette)
-{
-    if (y < 0 || y >= screenHeight)
-        return;
-    if ((quarter == Quarter::Top && y >= centreY) || (quarter == Quarter::Bottom && y <= centreY))
-        return;
-    const int half = std::abs(y - centreY);
-    const int left = std::max(centreX - half, 0);
-    const int right = std::min(centreX + half, screenWidth - 1);
-    uint32_t* pixels = screenRows.row(y);
-    const uint8_t* intensity = fieldRows[y];
-    for (int x = left; x <= right; ++x)
-        pixels[x] = palette.colour[intensity[x]];
 }
 
 }  // namespace
@@ -177,19 +168,14 @@ void sweepField()
     const int level = std::abs(frameCounter % 256);
     const ShadePalette palette = makePalette(level);
 
-    const bool reversed = sweepReversed != 0;
-    const Quarter firstRows = reversed ? Quarter::Bottom : Quarter::Top;
-    const Quarter lastRows = reversed ? Quarter::Top : Quarter::Bottom;
-
-    // Pass 1 visits the columns of residue p modulo 16, pass 2 those of
-    // residue 15 - p; lines off the screen (negative phases) hold no pixel.
-    // Every due pixel takes the same colour whichever pass reaches it, so the
-    // order of painting is free.
+    // Passes 1 and 3 visit the lines of residue p modulo 16, passes 2 and 4
+    // those of residue 15 - p; lines off the screen (negative phases) hold no
+    // pixel. Every due pixel takes the same colour whichever pass reaches it,
+    // so the order of painting is free.
     const int firstResidue = (phase + lineStride) % lineStride;
     const int lastResidue = lineStride - 1 - firstResidue;
-    paintColumns(reversed ? lastResidue : firstResidue, reversed ? firstResidue : lastResidue, palette);
-    for (int y = phase; y < screenHeight; y += lineStride)
-        paintRow(y, firstRows, palette);
-    for (int y = screenHeight - 1 - phase; y >= 0; y -= lineStride)
-        paintRow(y, lastRows, palette);
+    if (sweepReversed == 0)
+        paintDuePixels(firstResidue, lastResidue, palette);
+    else
+        paintDuePixels(lastResidue, firstResidue, palette);
 }
