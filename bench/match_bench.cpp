@@ -185,7 +185,8 @@ const Platform replayPlatform{nullptr,
                               [](void*) { return uint32_t{0}; },
                               [](void*) {},
                               nullptr,
-                              false};
+                              false,
+                              nullptr};
 
 // One whole replay frame: runFrame (clock, counter, events, playFrame, flip)
 // with the replay's platform.

@@ -1,6 +1,7 @@
 // Any bytes as a command line, split into arguments at NUL bytes: accepted
-// with a seed, a frame count of 1 or more and clip options in range, or refused
-// with one printable line.
+// with a seed and a frame count of 1 or more (or a key script, which may be a
+// recording that gives them) and clip options in range, or refused with one
+// printable line.
 #include "command_line.h"
 #include "one_line_message.h"
 
@@ -34,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         requireOneLineMessage(error, "parseCommandLine");
         return 0;
     }
-    if (options.frames < 1)
+    if (options.framesGiven && options.frames < 1)
         fuzzFailure("parseCommandLine: accepted a run of no frames");
+    if ((!options.seedGiven || !options.framesGiven) && options.keysPath.empty())
+        fuzzFailure("parseCommandLine: accepted a run without a seed or a frame count, and no script to give them");
     const ClipOptions& clip = options.clip;
     if (clip.scale != 1 && clip.scale != 2 && clip.scale != 4)
         fuzzFailure("parseCommandLine: accepted a clip scale other than 1, 2 or 4");
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzFailure("parseCommandLine: accepted a clip quality outside 0 to 100");
     if (clip.every < 1 || clip.every > longestClipEvery || clip.from < 1 || clip.to < clip.from)
         fuzzFailure("parseCommandLine: accepted a clip of no frames or too long a frame");
-    if (!clip.path.empty() && clip.from > options.frames)
+    if (!clip.path.empty() && options.framesGiven && clip.from > options.frames)
         fuzzFailure("parseCommandLine: accepted a clip that starts after the run");
     return 0;
 }

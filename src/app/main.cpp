@@ -1,25 +1,124 @@
-// The game: the live platform, seeded from the clock.
+// ringmote: the game. Without options it plays live; the options record a run,
+// play a recording back, or write the trace of every frame.
+#include "app/game_options.h"
+#include "app/playback.h"
+#include "app/recorder.h"
+#include "app/stop_signals.h"
+#include "app/trace_log.h"
+#include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
+#include "replay/key_script.h"
+#include "replay/quote.h"
 #include "ringmote_version.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+[[noreturn]] void refuse(const std::string& why)
+{
+    std::fprintf(stderr, "ringmote: %s\n", why.c_str());
+    std::exit(exitUsage);
+}
+
+int printAndExit(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "ringmote: cannot write to standard output: %s\n", std::strerror(errno));
+        return exitFailure;
+    }
+    return 0;
+}
+
+// Whether two names lead to one existing file.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
+{
+    if (options.seed)
+        return *options.seed;
+    if (options.playPath.empty())
+        return static_cast<uint32_t>(std::time(nullptr));
+    if (!recording.seed)
+        refuse(quoted(options.playPath) + " names no seed ('# seed N'): give one with --seed");
+    return *recording.seed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    // Answered before SDL starts, so they work with no display at all.
-    const char* const only = argc == 2 ? argv[1] : "";
-    if (std::strcmp(only, "--version") == 0) {
-        std::printf("ringmote %s\n", RINGMOTE_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    GameOptions options;
+    std::string error;
+    switch (parseGameOptions(argc, argv, options, error)) {
+        case GameCommand::showHelp:
+            return printAndExit(gameUsage());
+        case GameCommand::showVersion:
+            return printAndExit(std::string("ringmote ") + RINGMOTE_VERSION + "\n");
+        case GameCommand::refuse:
+            refuse(error);
+        case GameCommand::play:
+            break;
     }
-    if (std::strcmp(only, "--help") == 0) {
-        std::printf(
-            "Usage: ringmote [--help | --version]\n"
-            "Two players, one key each: 1 and Return. Escape quits.\n");
-        return std::fflush(stdout) == 0 ? 0 : 1;
+
+    // Every file is read or created before the window opens.
+    KeyScript recording;
+    if (!options.playPath.empty() && !loadKeyScript(options.playPath, recording, error))
+        refuse(error);
+    const uint32_t seed = chooseSeed(options, recording);
+
+    const Platform live = livePlatform(options.lowCpu);
+    Recorder recorder(live);
+    Playback playback(live, recording);
+    Platform platform = live;
+    if (!options.recordPath.empty()) {
+        if (!recorder.create(options.recordPath, seed, error))
+            refuse(error);
+        platform = recorder.platform();
+    } else if (!options.playPath.empty()) {
+        platform = playback.platform();
     }
-    return gameMain(livePlatform(), static_cast<unsigned>(std::time(nullptr)));
+    TraceLog trace(platform);
+    if (!options.tracePath.empty()) {
+        for (const std::string* other : {&options.playPath, &options.recordPath}) {
+            if (sameFile(options.tracePath, *other))
+                refuse("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(*other));
+        }
+        if (!trace.create(options.tracePath, error))
+            refuse(error);
+        platform = trace.platform();
+    }
+    if (!options.recordPath.empty())
+        catchStopSignals();
+
+    int status = gameMain(platform, seed);
+
+    if (!options.tracePath.empty() && !trace.finish()) {
+        std::fprintf(stderr, "ringmote: %s\n", trace.error().c_str());
+        status = exitFailure;
+    }
+    if (!options.recordPath.empty()) {
+        if (!recorder.finish(frameCounter)) {
+            std::fprintf(stderr, "ringmote: %s\n", recorder.error().c_str());
+            status = exitFailure;
+        } else if (caughtStopSignal() != 0 && status == 0) {
+            status = 128 + caughtStopSignal();
+        }
+    }
+    return status;
 }

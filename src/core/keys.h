@@ -12,3 +12,4 @@ constexpr int keyStateSize = 512;
 // Event types; only the window's close request is acted on.
 constexpr int noEvent = -1;
 constexpr int quitEvent = 12;
+constexpr int exposeEvent = 17;  // the window must be drawn again (a held playback redraws it)

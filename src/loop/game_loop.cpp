@@ -18,6 +18,11 @@ void startUp(unsigned seed)
 
 void waitForFrameEnd(const Platform& platform, uint32_t start)
 {
+    if (platform.delay != nullptr) {
+        const uint32_t elapsed = platform.ticks(platform.context) - start;
+        if (elapsed < framePeriodMs - spinAfterDelayMs)
+            platform.delay(platform.context, framePeriodMs - spinAfterDelayMs - elapsed);
+    }
     while (platform.ticks(platform.context) - start < framePeriodMs) {
     }
 }

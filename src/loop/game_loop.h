@@ -6,6 +6,9 @@
 #include <cstdint>
 
 constexpr uint32_t framePeriodMs = 33;
+// With a delay hook, how long before the frame's end the pacing wait stops sleeping and
+// spins: a sleep may overrun by a millisecond or so, a spin does not.
+constexpr uint32_t spinAfterDelayMs = 2;
 
 // The tick count taken at the start of the current frame; only the pacing wait reads it.
 extern uint32_t frameStart;
@@ -14,7 +17,8 @@ extern uint32_t frameStart;
 // the field. On failure prints the reason on standard output and exits with status 1.
 void startUp(unsigned seed);
 
-// Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned arithmetic.
+// Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned
+// arithmetic; with a delay hook, sleeps first until spinAfterDelayMs before that.
 void waitForFrameEnd(const Platform& platform, uint32_t start);
 
 // One frame: events, the state's work, the flip, the pacing.

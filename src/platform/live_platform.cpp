@@ -10,6 +10,7 @@ static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
 static_assert(SDLK_LAST <= keyStateSize);
 static_assert(quitEvent == SDL_QUIT);
+static_assert(exposeEvent == SDL_VIDEOEXPOSE);
 
 namespace {
 
@@ -34,9 +35,15 @@ void liveFlip(void*)
     flipScreen();
 }
 
+void liveDelay(void*, uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
+}
+
 }  // namespace
 
-Platform livePlatform()
+Platform livePlatform(bool lowCpu)
 {
-    return Platform{nullptr, liveKeyState, livePollEvent, liveTicks, liveFlip, nullptr, true};
+    return Platform{nullptr,  liveKeyState, livePollEvent, liveTicks,
+                    liveFlip, nullptr,      true,          lowCpu ? liveDelay : nullptr};
 }

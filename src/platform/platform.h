@@ -24,4 +24,7 @@ struct Platform {
     bool (*afterFlip)(void* context, const GameState& game);
     // Whether each frame waits for its 33 milliseconds to pass.
     bool paced;
+    // If set, the pacing wait sleeps this many milliseconds through most of the
+    // frame's time and spins only for the rest, instead of spinning throughout.
+    void (*delay)(void* context, uint32_t milliseconds);
 };

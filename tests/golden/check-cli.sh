@@ -64,6 +64,9 @@ expect_refused "binary script" --seed 1 --frames 5 --keys "$work/binary.keys"
 printf '5 1 R\n' >"$work/extra.keys"
 expect_refused "field after the keys" --seed 1 --frames 5 --keys "$work/extra.keys"
 
+# A script is read line by line: an endless line is refused at once, not read into memory.
+expect_refused "endless line" --seed 1 --frames 4 --keys /dev/zero
+grep -q '^ringmote-replay: /dev/zero:1: line too long$' "$work/err" || fail "endless line: $(head -c 200 "$work/err")"
 expect_refused "missing key file" --seed 1 --frames 5 --keys "$work/no-such.keys"
 expect_refused "key file that is a directory" --seed 1 --frames 5 --keys "$work"
 expect_refused "PNG in a missing directory" --seed 1 --frames 5 --png "$work/no-such-dir/out.png"

@@ -43,6 +43,13 @@ for scale in 4 1; do
   same_frame "$work/last.png" "$scale" "$work/last$scale.rgb" "last frame at scale $scale"
 done
 
+# A recording gives the run's length, and so the clip's.
+printf '# ringmote recording\n# seed 3\n4 1\n# frames 8\n' >"$work/recording.keys"
+"$replay" --keys "$work/recording.keys" --summary --clip "$work/recorded.webp" --clip-from 3 >/dev/null ||
+  fail "clip of a recording: exit status $?"
+clip_info "$work/recorded.webp"
+[ "$(head -1 "$work/info")" = "canvas 512 384 frames 6 loop 0" ] || fail "clip of a recording: $(head -1 "$work/info")"
+
 # Lossy: still every frame and its timing.
 "$replay" --seed 3 --frames 40 --summary --clip "$work/lossy.webp" --clip-from 31 --clip-quality 40 >/dev/null ||
   fail "--clip-quality 40: exit status $?"
@@ -66,6 +73,7 @@ cases=(
   "from after the last frame|2|--frames 5 --clip $work/out/c.webp --clip-from 6"
   "a clip option without --clip|2|--frames 5 --clip-every 2"
   "--clip twice|2|--frames 5 --clip $work/out/c.webp --clip $work/out/d.webp"
+  "from after the last frame of a recording|2|--keys $work/recording.keys --clip $work/out/c.webp --clip-from 9"
   "no frame in the clip (Escape first)|1|--frames 20 --keys $work/escape.keys --clip $work/out/c.webp --clip-from 8"
   "write fails (file size limit)|1|--frames 5 --clip $work/out/kept.webp --clip-scale 1"
 )

@@ -34,7 +34,7 @@ uint32_t stoppedClock(void*)
     return 0;
 }
 void noFlip(void*) {}
-const Platform idlePlatform{nullptr, idleKeyboard, noEvents, stoppedClock, noFlip, nullptr, false};
+const Platform idlePlatform{nullptr, idleKeyboard, noEvents, stoppedClock, noFlip, nullptr, false, nullptr};
 
 constexpr uint32_t untouched = 0x00abcdef;
 

@@ -102,5 +102,6 @@ Platform ScriptedPlatform::platform(bool paced)
         [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
         [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
         [](void* self, const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },
-        paced};
+        paced,
+        nullptr};
 }

@@ -135,10 +135,10 @@ class Session:
 
     # --- the game ---------------------------------------------------------
 
-    def start_game(self):
+    def start_game(self, args=()):
         self.game_out = open(os.path.join(self.scratch, "game.out"), "wb+")
         self.game_err = open(os.path.join(self.scratch, "game.err"), "wb+")
-        self.game = subprocess.Popen([self.game_path], env=self.env(), stdin=subprocess.DEVNULL,
+        self.game = subprocess.Popen([self.game_path, *args], env=self.env(), stdin=subprocess.DEVNULL,
                                      stdout=self.game_out, stderr=self.game_err,
                                      preexec_fn=_die_with_parent(signal.SIGKILL))
         # Seconds the game has been free to run, leaving out the time it was held for snapshots.

@@ -1,30 +1,16 @@
 #include "command_line.h"
 
+#include "replay/decimal.h"
 #include "replay/quote.h"
 
 #include <set>
-
-const char* const replayUsage =
-    "ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
-    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
 
 namespace {
 
 // A decimal whole number no greater than limit.
 bool parseNumber(const std::string& text, uint64_t limit, uint64_t& value)
 {
-    if (text.empty())
-        return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (limit - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    return true;
+    return parseDecimal(text, limit, value) == Decimal::ok;
 }
 
 // A decimal whole number from lowest to highest; otherwise error says what the option takes.
@@ -94,7 +80,7 @@ bool takeValue(const std::string& option, const std::string& value, ReplayOption
     return true;
 }
 
-// The clip's options agree with each other and with the run.
+// The clip's options agree with each other.
 bool checkClip(const std::set<std::string>& seen, const ReplayOptions& options, std::string& error)
 {
     if (options.clip.path.empty()) {
@@ -109,11 +95,6 @@ bool checkClip(const std::set<std::string>& seen, const ReplayOptions& options, 
     if (options.clip.to < options.clip.from) {
         error = "--clip-to " + std::to_string(options.clip.to) + " is before --clip-from " +
                 std::to_string(options.clip.from);
-        return false;
-    }
-    if (options.clip.from > options.frames) {
-        error = "--clip-from " + std::to_string(options.clip.from) + " is after the last frame, " +
-                std::to_string(options.frames);
         return false;
     }
     return true;
@@ -146,13 +127,29 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
         if (!takeValue(option, argv[++i], options, error))
             return false;
     }
-    if (seen.count("--seed") == 0) {
+    options.seedGiven = seen.count("--seed") != 0;
+    options.framesGiven = seen.count("--frames") != 0;
+    if (!checkClip(seen, options, error))
+        return false;
+    // A key script may be a recording that gives them; that is settled once it is read.
+    if (seen.count("--keys") != 0)
+        return !options.framesGiven || clipStartsInRun(options, error);
+    if (!options.seedGiven) {
         error = "--seed is required";
         return false;
     }
-    if (seen.count("--frames") == 0) {
+    if (!options.framesGiven) {
         error = "--frames is required";
         return false;
     }
-    return checkClip(seen, options, error);
+    return clipStartsInRun(options, error);
+}
+
+bool clipStartsInRun(const ReplayOptions& options, std::string& error)
+{
+    if (options.clip.path.empty() || options.clip.from <= options.frames)
+        return true;
+    error = "--clip-from " + std::to_string(options.clip.from) + " is after the last frame, " +
+            std::to_string(options.frames);
+    return false;
 }

@@ -3,12 +3,10 @@
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]]
+// With --keys, the seed and the frame count may come from a recording instead.
 #include <cstdint>
 #include <limits>
 #include <string>
-
-// One line of usage, for messages.
-extern const char* const replayUsage;
 
 // Which frames of the run go into an animated WebP, and how.
 struct ClipOptions {
@@ -28,9 +26,11 @@ struct ClipOptions {
 struct ReplayOptions {
     uint32_t seed = 0;
     uint64_t frames = 0;
-    std::string keysPath;  // empty: no key is ever held
-    bool summary = false;  // print only the last frame's line
-    std::string pngPath;   // empty: no picture
+    bool seedGiven = false;    // on the command line
+    bool framesGiven = false;  // on the command line
+    std::string keysPath;      // empty: no key is ever held
+    bool summary = false;      // print only the last frame's line
+    std::string pngPath;       // empty: no picture
     ClipOptions clip;
 };
 
@@ -39,3 +39,7 @@ constexpr uint64_t longestClipEvery = 16777215 / 33;
 
 // On failure returns false and sets error to one line saying what is wrong.
 bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options, std::string& error);
+
+// Whether the clip starts within the run, once the frame count is known (from
+// the command line or a recording); on failure sets error to one line.
+bool clipStartsInRun(const ReplayOptions& options, std::string& error);

@@ -9,7 +9,9 @@
 #include "replay/key_script.h"
 #include "replay/png_writer.h"
 #include "replay/quote.h"
+#include "replay/script_input.h"
 #include "replay/trace.h"
+#include "script_options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +21,9 @@
 namespace {
 
 constexpr int exitUsage = 2;
+constexpr const char* usage =
+    "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
+    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -39,12 +44,13 @@ public:
     Platform platform()
     {
         return Platform{this,
-                        [](void* self) { return static_cast<Replay*>(self)->keyState(); },
-                        [](void* self) { return static_cast<Replay*>(self)->pollEvent(); },
+                        [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
+                        [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
                         [](void*) { return uint32_t{0}; },
                         [](void* self) { static_cast<Replay*>(self)->flip(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
-                        false};
+                        false,
+                        nullptr};
     }
 
 private:
@@ -58,26 +64,6 @@ private:
         }
         if (!skipFlip)
             flipScreen();
-    }
-
-    const uint8_t* keyState()
-    {
-        const KeyEntry* entry = script.entryAt(frameCounter);
-        keys[keyFirstPlayer] = entry != nullptr && entry->firstPlayer;
-        keys[keyReturn] = entry != nullptr && entry->secondPlayer;
-        keys[keyEscape] = entry != nullptr && entry->escape;
-        return keys;
-    }
-
-    int pollEvent()
-    {
-        const KeyEntry* entry = script.entryAt(frameCounter);
-        const bool quitDue = entry != nullptr && entry->frame == frameCounter && entry->closeRequest;
-        if (quitDue && quitDeliveredFor != frameCounter) {
-            quitDeliveredFor = frameCounter;
-            return quitEvent;
-        }
-        return noEvent;
     }
 
     bool printTrace(const GameState& game)
@@ -94,8 +80,7 @@ private:
     }
 
     uint64_t framesRun = 0;
-    int32_t quitDeliveredFor = 0;  // the frame whose close request has been handed out
-    uint8_t keys[keyStateSize] = {};
+    ScriptInput input{script};
     bool driverKnown = false;
     bool skipFlip = false;
 };
@@ -104,24 +89,6 @@ private:
 {
     std::fprintf(stderr, "ringmote-replay: %s\n", why.c_str());
     std::exit(exitUsage);
-}
-
-// False, with errno set, when the file cannot be opened or read to its end
-// (a directory opens, but fails on the first read).
-bool readFile(const std::string& path, std::string& text)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
-        return false;
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, in)) > 0)
-        text.append(block, got);
-    const bool failed = std::ferror(in) != 0;
-    const int readError = errno;
-    std::fclose(in);
-    errno = readError;
-    return !failed;
 }
 
 }  // namespace
@@ -133,14 +100,12 @@ int main(int argc, char** argv)
     static Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
-        refuse(error + " (usage: " + replayUsage + ")");
-    if (!replay.options.keysPath.empty()) {
-        std::string text;
-        if (!readFile(replay.options.keysPath, text))
-            refuse("cannot read key script " + quoted(replay.options.keysPath) + ": " + std::strerror(errno));
-        if (!parseKeyScript(text, replay.script, error))
-            refuse(escaped(replay.options.keysPath) + ":" + error);
-    }
+        refuse(error + " (" + usage + ")");
+    if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
+        refuse(error);
+    // A recording gives the seed and the frame count that the command line leaves out.
+    if (!completeFromScript(replay.options, replay.script, error) || !clipStartsInRun(replay.options, error))
+        refuse(error + " (" + usage + ")");
     // Opened before the run, so that a bad path is refused before any trace.
     std::FILE* png = nullptr;
     if (!replay.options.pngPath.empty()) {

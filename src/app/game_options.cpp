@@ -1,0 +1,120 @@
+#include "app/game_options.h"
+
+#include "replay/decimal.h"
+#include "replay/quote.h"
+
+#include <limits>
+
+namespace {
+
+// A file name: present, not empty, and not the next option.
+bool takeFileName(const std::string& option, const char* value, std::string& path, std::string& error)
+{
+    if (value == nullptr || value[0] == '\0' || value[0] == '-') {
+        error = option + " needs a file name" + (value != nullptr && value[0] == '-' ? ", not " + quoted(value) : "");
+        return false;
+    }
+    path = value;
+    return true;
+}
+
+}  // namespace
+
+GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
+{
+    options = GameOptions{};
+    bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help")
+            return GameCommand::showHelp;
+        if (option == "--version")
+            return GameCommand::showVersion;
+        bool* seen = nullptr;
+        std::string* path = nullptr;
+        if (option == "--seed") {
+            seen = &seenSeed;
+        } else if (option == "--record") {
+            seen = &seenRecord;
+            path = &options.recordPath;
+        } else if (option == "--play") {
+            seen = &seenPlay;
+            path = &options.playPath;
+        } else if (option == "--trace") {
+            seen = &seenTrace;
+            path = &options.tracePath;
+        } else if (option == "--low-cpu") {
+            seen = &seenLowCpu;
+        } else {
+            error = "unknown option " + quoted(option) + " (see ringmote --help)";
+            return GameCommand::refuse;
+        }
+        if (*seen) {
+            error = option + " given twice";
+            return GameCommand::refuse;
+        }
+        *seen = true;
+        if (option == "--low-cpu") {
+            options.lowCpu = true;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[++i] : nullptr;
+        if (path != nullptr) {
+            if (!takeFileName(option, value, *path, error))
+                return GameCommand::refuse;
+            continue;
+        }
+        uint64_t seed = 0;
+        if (value == nullptr || parseDecimal(value, std::numeric_limits<uint32_t>::max(), seed) != Decimal::ok) {
+            error = "--seed takes a whole number from 0 to 4294967295" +
+                    (value == nullptr ? std::string() : ", not " + quoted(value));
+            return GameCommand::refuse;
+        }
+        options.seed = static_cast<uint32_t>(seed);
+    }
+    if (seenRecord && seenPlay) {
+        error = "--record and --play cannot be used together";
+        return GameCommand::refuse;
+    }
+    return GameCommand::play;
+}
+
+std::string gameUsage()
+{
+    return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
+           "                [--low-cpu]\n"
+           "       ringmote --help | --version\n"
+           "\n"
+           "A two-player arcade game for one keyboard, one key each.\n"
+           "\n"
+           "Keys:\n"
+           "  1          the first player's key (red, on the left)\n"
+           "  Return     the second player's key (green, on the right)\n"
+           "  Escape     end the program\n"
+           "Closing the window ends the current match and starts a new one.\n"
+           "\n"
+           "Options:\n"
+           "  --seed N       start the random generator from N (0 to 4294967295), not\n"
+           "                 from the clock: the same seed and keys play the same game\n"
+           "  --record FILE  write a recording of this run to FILE while it is played:\n"
+           "                 the seed, every change of the keys, every close request,\n"
+           "                 and at the end the last frame. Ctrl-C or kill complete the\n"
+           "                 recording before the program ends (status 130 or 143)\n"
+           "  --play FILE    watch a recording at the game's own pace, its keys in place\n"
+           "                 of yours. Escape or closing the window ends the program; a\n"
+           "                 recording of a run stopped by a signal holds its last frame\n"
+           "  --trace FILE   write the trace line of every frame to FILE, as\n"
+           "                 ringmote-replay prints them\n"
+           "  --low-cpu      sleep through most of each frame's wait instead of keeping\n"
+           "                 a whole core busy\n"
+           "  --help         print this help and exit\n"
+           "  --version      print the version and exit\n"
+           "\n"
+           "Examples:\n"
+           "  ringmote --record match.rec        play, and keep the match\n"
+           "  ringmote --play match.rec          watch it again\n"
+           "  ringmote-replay --keys match.rec   replay it headless, one trace line a frame\n"
+           "\n"
+           "Exit status: 0 after Escape; 2 for a bad command line or a file that cannot\n"
+           "be read or created; 1 when SDL cannot start or a file cannot be written.\n";
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The game's command line:
+//   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu]
+//   ringmote --help | --version
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct GameOptions {
+    std::optional<uint32_t> seed;  // none: the clock's, or a played recording's
+    std::string recordPath;        // empty: no recording
+    std::string playPath;          // empty: live play
+    std::string tracePath;         // empty: no trace
+    bool lowCpu = false;
+};
+
+enum class GameCommand { play, showHelp, showVersion, refuse };
+
+// Reads the arguments in order; --help and --version act where they stand. On
+// refuse, error holds one line saying what is wrong.
+GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error);
+
+// What --help prints.
+std::string gameUsage();

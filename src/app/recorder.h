@@ -1,0 +1,39 @@
+#pragma once
+// --record: a platform around the live one that writes down, frame by frame,
+// what the game read (the three keys and the close requests), as a recording
+// that replays the run.
+#include "platform/platform.h"
+#include "replay/held_keys.h"
+#include "replay/log_file.h"
+
+#include <cstdint>
+#include <string>
+
+class Recorder {
+public:
+    explicit Recorder(const Platform& wrapped) : inner(wrapped) {}
+
+    // Creates the file and writes its first lines; on failure sets error to one line.
+    bool create(const std::string& path, uint32_t seed, std::string& error);
+    Platform platform();
+    // Writes the last line, the run's last frame, and closes the file; false if
+    // anything failed since create, error() then says what.
+    bool finish(int32_t lastFrame);
+    const std::string& error() const { return file.error(); }
+
+    const Platform inner;
+
+private:
+    const uint8_t* keyState();
+    int pollEvent();
+    // Writes the frame's entry if anything changed; false ends the run (a failed
+    // write, or a caught SIGINT or SIGTERM).
+    bool afterFlip(const GameState& game);
+
+    LogFile file;
+    KeyEntry recorded;       // the keys as the recording holds them
+    KeyEntry readThisFrame;  // the keys the game read in this frame, if keysRead
+    bool keysRead = false;
+    bool closeRequested = false;
+    uint8_t keys[keyStateSize] = {};
+};

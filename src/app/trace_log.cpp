@@ -1,0 +1,18 @@
+#include "app/trace_log.h"
+
+#include "app/wrapped_platform.h"
+#include "core/frame_counter.h"
+#include "replay/trace.h"
+
+Platform TraceLog::platform()
+{
+    Platform platform = passThrough(this);
+    // Written before the hooks inside it run: the line shows the frame as the game left it.
+    // Those hooks run even when the write fails, so that a recording keeps this frame too.
+    platform.afterFlip = [](void* self, const GameState& game) {
+        auto* log = static_cast<TraceLog*>(self);
+        const bool written = log->file.writeLine(traceLine(frameCounter, game));
+        return innerAfterFlip(log->inner, game) && written;
+    };
+    return platform;
+}

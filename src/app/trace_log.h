@@ -1,0 +1,23 @@
+#pragma once
+// --trace: a platform around another that writes the trace line of every frame
+// to a file, exactly as ringmote-replay prints it.
+#include "platform/platform.h"
+#include "replay/log_file.h"
+
+#include <string>
+
+class TraceLog {
+public:
+    explicit TraceLog(const Platform& wrapped) : inner(wrapped) {}
+
+    bool create(const std::string& path, std::string& error) { return file.create(path, error); }
+    Platform platform();
+    // Closes the file; false if anything failed, error() then says what.
+    bool finish() { return file.close(); }
+    const std::string& error() const { return file.error(); }
+
+    const Platform inner;
+
+private:
+    LogFile file;
+};
