@@ -1,9 +1,11 @@
-// Whole frames of a match: a frame of play in the middle of a match, and a
-// frame of the winner screen.
+// Whole frames of a match: a frame of play in the middle of a match, the same
+// frame as the replay tool runs it, and a frame of the winner screen.
 #include "core/frame_counter.h"
 #include "core/mote.h"
+#include "loop/game_loop.h"
 #include "match/game_state.h"
 #include "match/match.h"
+#include "platform/platform.h"
 #include "players/player.h"
 
 #include <benchmark/benchmark.h>
@@ -142,11 +144,9 @@ struct MidMatch {
     }
 };
 
-// One frame of play as the frame loop runs it (counter advanced, then
-// playFrame: sweep, both turns with 20 followers each, rules, 20 pickups and
-// the spawn draws). Every 32nd frame the fixture is put back first; that
-// restore copies 140 Motes and is included in the time.
-void playFrameBench(benchmark::State& state)
+// Frames of play from the mid-match fixture. Every 32nd frame the fixture is
+// put back first; that restore copies 140 Motes and is included in the time.
+void benchFramesOfPlay(benchmark::State& state, void (*oneFrame)(GameState& game))
 {
     MidMatch match;
     int framesSinceRestore = 0;
@@ -157,15 +157,44 @@ void playFrameBench(benchmark::State& state)
             match.restore();
             framesSinceRestore = 0;
         }
-        advanceFrameCounter();
-        playFrame(match.game, keysUp.data());
+        oneFrame(match.game);
         ++framesSinceRestore;
         benchmark::ClobberMemory();
     }
     if (!stayedMidMatch || !match.stillMidMatch())
         state.SkipWithError("the fixture left mid-match (a death, a charge, a spent follower or a collected pickup)");
 }
+
+// One frame of play as the frame loop runs it: counter advanced, then
+// playFrame (sweep, both turns with 20 followers each, rules, 20 pickups and
+// the spawn draws).
+void playFrameBench(benchmark::State& state)
+{
+    benchFramesOfPlay(state, [](GameState& game) {
+        advanceFrameCounter();
+        playFrame(game, keysUp.data());
+    });
+}
 BENCHMARK(playFrameBench)->Name("playFrame")->Unit(benchmark::kMicrosecond);
+
+// A scripted platform as the replay tool runs under the dummy driver: every key
+// up, no events, no clock, the flip skipped, no trace line (as with --summary).
+const Platform replayPlatform{nullptr,
+                              [](void*) { return keysUp.data(); },
+                              [](void*) { return noEvent; },
+                              [](void*) { return uint32_t{0}; },
+                              [](void*) {},
+                              nullptr,
+                              false,
+                              nullptr};
+
+// One whole replay frame: runFrame (clock, counter, events, playFrame, flip)
+// with the replay's platform.
+void replayFrameBench(benchmark::State& state)
+{
+    benchFramesOfPlay(state, [](GameState& game) { runFrame(game, replayPlatform); });
+}
+BENCHMARK(replayFrameBench)->Name("replayFrame")->Unit(benchmark::kMicrosecond);
 
 // One frame of the winner screen: the whole screen in player 0's colour.
 void winnerFrameBench(benchmark::State& state)

@@ -1,6 +1,7 @@
 // Any bytes as a command line, split into arguments at NUL bytes: accepted
 // with a seed and a frame count of 1 or more (or a key script, which may be a
-// recording that gives them), or refused with one printable line.
+// recording that gives them) and clip options in range, or refused with one
+// printable line.
 #include "command_line.h"
 #include "one_line_message.h"
 
@@ -38,5 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzFailure("parseCommandLine: accepted a run of no frames");
     if ((!options.seedGiven || !options.framesGiven) && options.keysPath.empty())
         fuzzFailure("parseCommandLine: accepted a run without a seed or a frame count, and no script to give them");
+    const ClipOptions& clip = options.clip;
+    if (clip.scale != 1 && clip.scale != 2 && clip.scale != 4)
+        fuzzFailure("parseCommandLine: accepted a clip scale other than 1, 2 or 4");
+    if (clip.quality < -1 || clip.quality > 100)
+        fuzzFailure("parseCommandLine: accepted a clip quality outside 0 to 100");
+    if (clip.every < 1 || clip.every > longestClipEvery || clip.from < 1 || clip.to < clip.from)
+        fuzzFailure("parseCommandLine: accepted a clip of no frames or too long a frame");
+    if (!clip.path.empty() && options.framesGiven && clip.from > options.frames)
+        fuzzFailure("parseCommandLine: accepted a clip that starts after the run");
     return 0;
 }

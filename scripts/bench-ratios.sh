@@ -52,7 +52,7 @@ import json
 import sys
 
 # Largest ratio to the memset median that each benchmark should stay within.
-targets = {"playFrame": 10.0, "winnerFrame": 3.0, "sweepField": 10.0, "buildField": 100.0}
+targets = {"playFrame": 10.0, "replayFrame": 3.0, "winnerFrame": 3.0, "sweepField": 1.5, "buildField": 100.0}
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 with open(sys.argv[1]) as f:

@@ -20,6 +20,24 @@ constexpr int centreX = screenCentreX;
 constexpr int centreY = screenCentreY;
 constexpr int lineStride = 16;
 
+// The intensities again, row by row: the sweep paints row by row, and reading
+// the column-by-column map along a row would touch a new cache line per pixel.
+// Written by buildField together with the map.
+uint8_t fieldRows[screenHeight][screenWidth];
+
+// The map's intensities into the row-by-row copy, in squares of 64 by 64
+// cells, within which both the column-by-column reads and the row-by-row
+// writes stay in cache.
+void copyFieldByRows()
+{
+    constexpr int square = 64;
+    for (int y0 = 0; y0 < screenHeight; y0 += square)
+        for (int x0 = 0; x0 < screenWidth; x0 += square)
+            for (int y = y0; y < y0 + square; ++y)
+                for (int x = x0; x < x0 + square; ++x)
+                    fieldRows[y][x] = fieldMap.intensity(x, y);
+}
+
 }  // namespace
 
 uint8_t fieldSample(int x, int y)
@@ -62,11 +80,10 @@ void buildField()
         for (int y = 1; y < screenHeight - 1; ++y)
             fieldMap.setIntensity(x, y, column[std::abs(y - centreY)]);
     }
+    copyFieldByRows();
 }
 
 namespace {
-
-enum class Quarter { Left, Right, Top, Bottom };
 
 // The 256 colours of this call, one per intensity.
 struct ShadePalette {
@@ -103,48 +120,39 @@ ShadePalette makePalette(int level)
     return palette;
 }
 
-// The columns of a side quarter that are due in this call, left to right.
-struct DueColumns {
-    int x[screenWidth / 16 * 2];
-    int count = 0;
-
-    void add(int column, Quarter quarter)
-    {
-        if (column < 0 || column >= screenWidth)
-            return;
-        if ((quarter == Quarter::Left && column < centreX) || (quarter == Quarter::Right && column > centreX))
-            x[count++] = column;
-    }
-};
-
-// A due column belongs to its quarter from row 384 - |dx| to 384 + |dx|. The
-// columns are painted row by row: walking down a column touches a new cache
-// line with every pixel.
-void paintColumns(DueColumns& due, const ShadePalette& palette)
+// The first column at or right of x that lies on the given residue modulo 16.
+int columnOnResidue(int x, int residue)
 {
-    std::sort(due.x, due.x + due.count);
-    for (int y = 0; y < screenHeight; ++y) {
-        const int dy = std::abs(y - centreY);
-        for (int i = 0; i < due.count; ++i) {
-            const int x = due.x[i];
-            if (std::abs(x - centreX) >= dy)
-                putPixel(screen, x, y, palette.colour[fieldMap.intensity(x, y)]);
-        }
-    }
+    return x + ((residue - x) % lineStride + lineStride) % lineStride;
 }
 
-// A row belongs to the top or bottom quarter from the column 512 - |dy| to 512 + |dy|.
-void paintRow(int y, Quarter quarter, const ShadePalette& palette)
+// Paints the due pixels row by row, top to bottom. The left quarter's columns
+// and the top quarter's rows lie on one residue modulo 16, the right quarter's
+// columns and the bottom quarter's rows on the other. A column belongs to its
+// quarter from row 384 - |dx| to 384 + |dx|, a row to its quarter from column
+// 512 - |dy| to 512 + |dy|. Walking down a column would touch a new cache line
+// with every pixel; across a row the due column pixels, 16 apart, fall one to
+// a cache line in order.
+void paintDuePixels(int leftTopResidue, int rightBottomResidue, const ShadePalette& palette)
 {
-    if (y < 0 || y >= screenHeight)
-        return;
-    if ((quarter == Quarter::Top && y >= centreY) || (quarter == Quarter::Bottom && y <= centreY))
-        return;
-    const int half = std::abs(y - centreY);
-    const int left = std::max(centreX - half, 0);
-    const int right = std::min(centreX + half, screenWidth - 1);
-    for (int x = left; x <= right; ++x)
-        putPixel(screen, x, y, palette.colour[fieldMap.intensity(x, y)]);
+    for (int y = 0; y < screenHeight; ++y) {
+        const int dy = std::abs(y - centreY);
+        uint32_t* pixels = screenRows.row(y);
+        const uint8_t* intensity = fieldRows[y];
+        const int leftEnd = std::min(centreX - 1, centreX - dy);
+        for (int x = leftTopResidue; x <= leftEnd; x += lineStride)
+            pixels[x] = palette.colour[intensity[x]];
+        for (int x = columnOnResidue(std::max(centreX + 1, centreX + dy), rightBottomResidue); x < screenWidth;
+             x += lineStride)
+            pixels[x] = palette.colour[intensity[x]];
+        const bool rowDue =
+            (y < centreY && y % lineStride == leftTopResidue) || (y > centreY && y % lineStride == rightBottomResidue);
+        if (rowDue) {
+            const int right = std::min(centreX + dy, screenWidth - 1);
+            for (int x = std::max(centreX - dy, 0); x <= right; ++x)
+                pixels[x] = palette.colour[intensity[x]];
+        }
+    }
 }
 
 }  // namespace
@@ -160,22 +168,14 @@ void sweepField()
     const int level = std::abs(frameCounter % 256);
     const ShadePalette palette = makePalette(level);
 
-    const bool reversed = sweepReversed != 0;
-    const Quarter firstColumns = reversed ? Quarter::Right : Quarter::Left;
-    const Quarter lastColumns = reversed ? Quarter::Left : Quarter::Right;
-    const Quarter firstRows = reversed ? Quarter::Bottom : Quarter::Top;
-    const Quarter lastRows = reversed ? Quarter::Top : Quarter::Bottom;
-
-    // Every due pixel takes the same colour whichever pass reaches it, so the
-    // order of painting is free.
-    DueColumns due;
-    for (int x = phase; x < screenWidth; x += lineStride)
-        due.add(x, firstColumns);
-    for (int x = screenWidth - 1 - phase; x >= 0; x -= lineStride)
-        due.add(x, lastColumns);
-    paintColumns(due, palette);
-    for (int y = phase; y < screenHeight; y += lineStride)
-        paintRow(y, firstRows, palette);
-    for (int y = screenHeight - 1 - phase; y >= 0; y -= lineStride)
-        paintRow(y, lastRows, palette);
+    // Passes 1 and 3 visit the lines of residue p modulo 16, passes 2 and 4
+    // those of residue 15 - p; lines off the screen (negative phases) hold no
+    // pixel. Every due pixel takes the same colour whichever pass reaches it,
+    // so the order of painting is free.
+    const int firstResidue = (phase + lineStride) % lineStride;
+    const int lastResidue = lineStride - 1 - firstResidue;
+    if (sweepReversed == 0)
+        paintDuePixels(firstResidue, lastResidue, palette);
+    else
+        paintDuePixels(lastResidue, firstResidue, palette);
 }

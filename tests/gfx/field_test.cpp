@@ -238,6 +238,20 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
         }
 }
 
+// Each phase puts the due lines on other residues, and so other cut-offs at the diagonals.
+TEST_F(FieldSweep, EveryPhaseMatchesTheLineByLineRules)
+{
+    const ChannelMask mask{1, 1, 0};
+    channelMask = mask;
+    for (const int reversed : {0, 1})
+        for (int32_t counter = 1000; counter < 1016; ++counter) {
+            SCOPED_TRACE(testing::Message() << "frameCounter " << counter << ", sweepReversed " << reversed);
+            sweepReversed = reversed;
+            sweepAt(counter);
+            EXPECT_EQ(mismatchesWith(referenceSweep(counter, mask, reversed)), 0);
+        }
+}
+
 // The three draws that a colour change takes after srand(seed), and the one after them.
 struct ColourDraws {
     ChannelMask mask;

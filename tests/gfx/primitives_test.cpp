@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -275,6 +276,37 @@ TEST_F(Primitives, DiscAtTheEdgePaintsOnlyItsOnScreenPart)
         EXPECT_GE(offset.second, 0);
         EXPECT_EQ(whole.at(offset), colour);
     }
+}
+
+// The disc painter keeps the shapes of whole radii; every radius, kept or not,
+// paints what the loops over the offsets paint, pixel for pixel.
+TEST_F(Primitives, DiscMatchesThePlainRuleAtEveryRadius)
+{
+    std::vector<double> radii = {0.5, 2.5, 7.25, 12.75};
+    for (int r = 1; r <= 70; ++r)
+        radii.push_back(r);
+    const Offset centres[] = {{500, 300}, {3, 760}, {1020, 2}};
+    for (const double r : radii)
+        for (const auto& [cx, cy] : centres) {
+            SCOPED_TRACE(testing::Message() << "r " << r << ", centre (" << cx << ", " << cy << ")");
+            std::map<Offset, uint32_t> expected;
+            for (double i = -r; i < r; i += 1.0)
+                for (double j = -r; j < r; j += 1.0) {
+                    const double d = std::trunc(ringDistance(i, j, r));
+                    const int px = cx + static_cast<int>(std::trunc(i));
+                    const int py = cy + static_cast<int>(std::trunc(j));
+                    if (d > r || px < 0 || px >= screenWidth || py < 0 || py >= screenHeight)
+                        continue;
+                    expected[{px, py}] = std::fabs(std::trunc(d - r)) < 5.0 ? rimColour : fillColour;
+                }
+            fillTestScreen(sentinel);
+            drawDisc(cx, cy, r, rimColour, fillColour);
+            int wrong = 0;
+            for (const auto& [pixel, colour] : expected)
+                wrong += pixelAt(pixel.first, pixel.second) != colour;
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(countPixels(sentinel), screenWidth * screenHeight - static_cast<int>(expected.size()));
+        }
 }
 
 TEST_F(Primitives, DiscWithNoRadiusPaintsNothing)

@@ -6,16 +6,7 @@ set -uo pipefail
 replay=$1
 python=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The tool picks SDL's dummy drivers itself when the environment names none.
-unset SDL_VIDEODRIVER SDL_AUDIODRIVER
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$here/checks.sh"
 
 # Runs the replay, leaving $work/out, $work/err and $status.
 run() {
@@ -95,6 +86,12 @@ run --seed 3 --frames 30 --summary
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--summary printed $(wc -l <"$work/out") lines"
 [ "$(cat "$work/out")" = "$(tail -1 "$work/full")" ] ||
   fail "--summary line differs from the last line of the full trace"
+
+# An empty driver variable names no driver: still headless, with no display, and the same trace.
+env -u DISPLAY SDL_VIDEODRIVER= SDL_AUDIODRIVER= "$replay" --seed 3 --frames 30 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "empty SDL_VIDEODRIVER: exit status $status: $(head -c 200 "$work/err")"
+cmp -s "$work/out" "$work/full" || fail "empty SDL_VIDEODRIVER: the trace differs from the headless one"
 
 # --- --png ------------------------------------------------------------------------
 # The picture is the screen of the last frame: its pixels hash to that frame's scr=.
@@ -185,8 +182,4 @@ printf '616 E\n' >"$work/escape-win.keys"
 run --seed 1 --frames 700 --keys "$work/escape-win.keys" --summary
 [ "$(cut -d' ' -f1-2 "$work/out")" = "f=616 s=-1" ] || fail "Escape on the winner screen: $(cut -c1-40 "$work/out")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all replay command-line checks passed"
+finish "replay command-line checks"

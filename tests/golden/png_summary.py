@@ -72,8 +72,9 @@ def fnv1a(data):
     return h
 
 
-def main():
-    data = open(sys.argv[1], "rb").read()
+def read_png(path):
+    """(width, height, depth, colour type, RGB bytes row by row or None when not 8-bit RGB)."""
+    data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         fail("no PNG signature")
     header = None
@@ -92,11 +93,18 @@ def main():
         fail("IHDR or IEND missing")
     width, height, depth, colour, _, _, interlace = header
     if depth != 8 or colour != 2 or interlace != 0:
-        print(width, height, depth, colour, "-", "-", "-")
-        return
+        return width, height, depth, colour, None
     rgb = unfilter(zlib.decompress(compressed), width, height, 3)
     if len(rgb) != width * height * 3:
         fail("pixel data is short")
+    return width, height, depth, colour, rgb
+
+
+def main():
+    width, height, depth, colour, rgb = read_png(sys.argv[1])
+    if rgb is None:
+        print(width, height, depth, colour, "-", "-", "-")
+        return
     distinct = len({rgb[i:i + 3] for i in range(0, len(rgb), 3)})
     first = ",".join(str(b) for b in rgb[:3])
     picked = []
@@ -107,4 +115,5 @@ def main():
     print(width, height, depth, colour, f"{fnv1a(rgb):016x}", first, distinct, *picked)
 
 
-main()
+if __name__ == "__main__":
+    main()

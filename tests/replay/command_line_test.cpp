@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,39 @@ TEST(CommandLine, AcceptsEveryOptionInAnyOrder)
     }
 }
 
+struct ClipLine {
+    std::vector<std::string> args;  // after --seed 1 --frames 100
+    ClipOptions clip;
+};
+
+TEST(CommandLine, ReadsTheClipOptionsAndDefaults)
+{
+    constexpr uint64_t untilTheEnd = std::numeric_limits<uint64_t>::max();
+    const std::vector<ClipLine> lines = {
+        {{}, {"", 1, untilTheEnd, 1, 2, -1}},
+        {{"--clip", "a.webp"}, {"a.webp", 1, untilTheEnd, 1, 2, -1}},
+        {{"--clip-to", "50", "--clip", "b.webp", "--clip-from", "50"}, {"b.webp", 50, 50, 1, 2, -1}},
+        {{"--clip", "c.webp", "--clip-from", "100", "--clip-to", "99999999999"},
+         {"c.webp", 100, 99999999999, 1, 2, -1}},
+        {{"--clip", "d.webp", "--clip-every", "508400", "--clip-scale", "4", "--clip-quality", "0"},
+         {"d.webp", 1, untilTheEnd, 508400, 4, 0}},
+        {{"--clip", "e.webp", "--clip-scale", "1", "--clip-quality", "100"}, {"e.webp", 1, untilTheEnd, 1, 1, 100}},
+    };
+    for (const ClipLine& line : lines) {
+        std::vector<std::string> args = {"--seed", "1", "--frames", "100"};
+        args.insert(args.end(), line.args.begin(), line.args.end());
+        SCOPED_TRACE(joined(args));
+        const Parsed parsed = parse(args);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_EQ(parsed.options.clip.path, line.clip.path);
+        EXPECT_EQ(parsed.options.clip.from, line.clip.from);
+        EXPECT_EQ(parsed.options.clip.to, line.clip.to);
+        EXPECT_EQ(parsed.options.clip.every, line.clip.every);
+        EXPECT_EQ(parsed.options.clip.scale, line.clip.scale);
+        EXPECT_EQ(parsed.options.clip.quality, line.clip.quality);
+    }
+}
+
 struct BadLine {
     std::vector<std::string> args;
     std::string named;  // what the message must mention
@@ -114,6 +148,23 @@ TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--seed", "1", "--frames", "-5"}, "-5"},
         {{"--seed", "1", "--frames", "2.5"}, "2.5"},
         {{"--seed", "1", "--frames", "18446744073709551616"}, "--frames"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip", "b.webp"}, "--clip"},
+        {{"--seed", "1", "--frames", "10", "--clip"}, "--clip"},
+        {{"--seed", "1", "--frames", "10", "--clip", ""}, "--clip"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-scale", "3"}, "--clip-scale"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-scale", "02"}, "02"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-quality", "101"}, "--clip-quality"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-quality", "-1"}, "-1"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "0"}, "--clip-every"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "508401"}, "508400"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-from", "0"}, "--clip-from"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-to", "0"}, "--clip-to"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-from", "6", "--clip-to", "5"}, "--clip-to 5"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-from", "11"}, "--clip-from 11"},
+        {{"--seed", "1", "--frames", "10", "--clip-from", "2"}, "--clip-from needs --clip"},
+        {{"--seed", "1", "--frames", "10", "--clip-quality", "50"}, "--clip-quality needs --clip"},
+        {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "2", "--clip-every", "2"},
+         "--clip-every"},
         // The flag takes no value: what follows it is one more argument.
         {{"--seed", "1", "--frames", "10", "--summary", "yes"}, "yes"},
         {{"--seed", "1", "--frames", "10", "--summary=1"}, "--summary=1"},

@@ -1,9 +1,27 @@
 #pragma once
 // The replay tool's command line:
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
+//                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
+//                    [--clip-scale 1|2|4] [--clip-quality Q]]
 // With --keys, the seed and the frame count may come from a recording instead.
 #include <cstdint>
+#include <limits>
 #include <string>
+
+// Which frames of the run go into an animated WebP, and how.
+struct ClipOptions {
+    // Empty: no clip.
+    std::string path;
+    // The first and last frame, numbered as in the trace (the first is 1); by default the whole run.
+    uint64_t from = 1;
+    uint64_t to = std::numeric_limits<uint64_t>::max();
+    // Every Nth frame from `from`, each shown N x 33 ms.
+    uint64_t every = 1;
+    // 1, 2 or 4: each side divided by it.
+    int scale = 2;
+    // 0 to 100 for a lossy clip; below 0, lossless.
+    int quality = -1;
+};
 
 struct ReplayOptions {
     uint32_t seed = 0;
@@ -13,7 +31,15 @@ struct ReplayOptions {
     std::string keysPath;      // empty: no key is ever held
     bool summary = false;      // print only the last frame's line
     std::string pngPath;       // empty: no picture
+    ClipOptions clip;
 };
+
+// The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.
+constexpr uint64_t longestClipEvery = 16777215 / 33;
 
 // On failure returns false and sets error to one line saying what is wrong.
 bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options, std::string& error);
+
+// Whether the clip starts within the run, once the frame count is known (from
+// the command line or a recording); on failure sets error to one line.
+bool clipStartsInRun(const ReplayOptions& options, std::string& error);

@@ -1,5 +1,6 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
+#include "clip_recorder.h"
 #include "command_line.h"
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
@@ -22,7 +23,17 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitFailed = 1;
-constexpr const char* usage = "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]";
+constexpr const char* usage =
+    "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
+    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
+
+// An empty value names no driver, as for the game itself.
+void defaultDriver(const char* variable)
+{
+    const char* named = std::getenv(variable);
+    if (named == nullptr || named[0] == '\0')
+        setenv(variable, "dummy", 1);
+}
 
 // The replay's platform: keys and close requests from the script, no clock,
 // and a trace line after every flip.
@@ -30,6 +41,7 @@ class Replay {
 public:
     ReplayOptions options;
     KeyScript script;
+    ClipRecorder clip;
     int traceError = 0;  // errno of the trace write that failed; 0 while all is well
 
     Platform platform()
@@ -38,16 +50,29 @@ public:
                         [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
                         [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
                         [](void*) { return uint32_t{0}; },
-                        [](void*) { flipScreen(); },
+                        [](void* self) { static_cast<Replay*>(self)->flip(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
                         false,
                         nullptr};
     }
 
 private:
+    // The dummy driver shows nothing, and the surface keeps its pixels across
+    // a flip: there the flip, most of a frame's time, is skipped.
+    void flip()
+    {
+        if (!driverKnown) {
+            skipFlip = videoDriverName() == "dummy";
+            driverKnown = true;
+        }
+        if (!skipFlip)
+            flipScreen();
+    }
+
     bool printTrace(const GameState& game)
     {
         ++framesRun;
+        clip.frameShown(framesRun);
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
             // Each line goes out whole before the next frame, so that a reader who
@@ -63,6 +88,8 @@ private:
 
     uint64_t framesRun = 0;
     ScriptInput input{script};
+    bool driverKnown = false;
+    bool skipFlip = false;
 };
 
 void report(const std::string& why)
@@ -89,14 +116,6 @@ int finishTrace(int traceError)
     return exitFailed;
 }
 
-// Headless unless the environment names a driver of its own; an empty name names none.
-void defaultToDummyDriver(const char* variable)
-{
-    const char* named = std::getenv(variable);
-    if (named == nullptr || named[0] == '\0')
-        setenv(variable, "dummy", 1);
-}
-
 // The last frame's screen as a PNG, in place only once it is whole.
 bool savePicture(const std::string& path, std::string& error)
 {
@@ -112,14 +131,16 @@ bool savePicture(const std::string& path, std::string& error)
 int main(int argc, char** argv)
 {
     requireStandardStreams("ringmote-replay");
-    Replay replay;
+    // Static, so that a start-up failure, which exits from inside the game,
+    // still removes the clip's temporary file.
+    static Replay replay;
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
         refuse(error + " (" + usage + ")");
     if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
         refuse(error);
     // A recording gives the seed and the frame count that the command line leaves out.
-    if (!completeFromScript(replay.options, replay.script, error))
+    if (!completeFromScript(replay.options, replay.script, error) || !clipStartsInRun(replay.options, error))
         refuse(error + " (" + usage + ")");
     // A bad picture path is refused before any trace; an existing picture stays
     // as it was until the new one is complete.
@@ -127,13 +148,22 @@ int main(int argc, char** argv)
     if (!pngPath.empty() && !OutputFile::canWrite(pngPath, error))
         refuse(error);
 
-    defaultToDummyDriver("SDL_VIDEODRIVER");
-    defaultToDummyDriver("SDL_AUDIODRIVER");
+    if (!replay.options.clip.path.empty() && !replay.clip.open(replay.options.clip, error))
+        refuse(error);
+
+    // Headless unless the environment names drivers of its own.
+    defaultDriver("SDL_VIDEODRIVER");
+    defaultDriver("SDL_AUDIODRIVER");
     // Standard output carries the trace, so start-up failures go to standard error.
     const int status = gameMain(replay.platform(), replay.options.seed, stderr);
     const int traceStatus = finishTrace(replay.traceError);
     if (traceStatus != 0)
         return traceStatus;
+
+    if (replay.clip.active() && !replay.clip.finish(error)) {
+        report(error);
+        return exitFailed;
+    }
     if (!pngPath.empty() && !savePicture(pngPath, error)) {
         report(error);
         return exitFailed;

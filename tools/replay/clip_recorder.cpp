@@ -1,0 +1,55 @@
+#include "clip_recorder.h"
+
+#include "platform/video.h"
+#include "replay/quote.h"
+
+namespace {
+
+constexpr int frameMs = 33;
+
+}  // namespace
+
+bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
+{
+    options = wanted;
+    if (!output.open(options.path, error))
+        return false;
+    ClipSettings settings;
+    settings.width = screenWidth;
+    settings.height = screenHeight;
+    settings.scale = options.scale;
+    settings.quality = options.quality;
+    settings.frameMs = static_cast<int>(options.every) * frameMs;
+    if (!writer.start(settings, error)) {
+        output.discard();
+        error = "cannot write " + quoted(options.path) + ": " + error;
+        return false;
+    }
+    rgb.resize(static_cast<size_t>(screenWidth) * screenHeight * 3);
+    return true;
+}
+
+void ClipRecorder::frameShown(uint64_t frame)
+{
+    if (!active() || !failure.empty() || frame < options.from || frame > options.to ||
+        (frame - options.from) % options.every != 0)
+        return;
+    const size_t stride = static_cast<size_t>(screenWidth) * 3;
+    for (int y = 0; y < screenHeight; ++y)
+        readScreenRow(y, rgb.data() + static_cast<size_t>(y) * stride);
+    writer.addFrame(rgb.data(), stride, failure);
+}
+
+bool ClipRecorder::finish(std::string& error)
+{
+    if (failure.empty() && writer.frames() == 0)
+        failure = "no frame of the run falls in the clip";
+    if (failure.empty())
+        writer.finish(output.stream(), failure);
+    if (!failure.empty()) {
+        output.discard();
+        error = "cannot write " + quoted(options.path) + ": " + failure;
+        return false;
+    }
+    return output.commit(error);
+}
