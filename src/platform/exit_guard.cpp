@@ -2,8 +2,8 @@
 
 #include <cerrno>  // program_invocation_short_name
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/time.h>
 #include <unistd.h>

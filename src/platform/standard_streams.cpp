@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +39,8 @@ void requireStandardStreams(const char* program)
         refuse(program, "standard error is closed", outputOpen, errorOpen);
     // Descriptor 0 is the lowest free one, so /dev/null lands there.
     if (!isOpen(STDIN_FILENO) && ::open("/dev/null", O_RDONLY) != STDIN_FILENO) {
-        const std::string why = std::string("standard input is closed and /dev/null cannot be opened: ") + std::strerror(errno);
+        const std::string why =
+            std::string("standard input is closed and /dev/null cannot be opened: ") + std::strerror(errno);
         refuse(program, why.c_str(), outputOpen, errorOpen);
     }
 }
