@@ -23,7 +23,7 @@ bool takeFileName(const std::string& option, const char* value, std::string& pat
 GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
 {
     options = GameOptions{};
-    bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false;
+    bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false, seenHud = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help")
@@ -32,6 +32,7 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             return GameCommand::showVersion;
         bool* seen = nullptr;
         std::string* path = nullptr;
+        bool* flag = nullptr;  // a switch, set by its name alone
         if (option == "--seed") {
             seen = &seenSeed;
         } else if (option == "--record") {
@@ -45,6 +46,10 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             path = &options.tracePath;
         } else if (option == "--low-cpu") {
             seen = &seenLowCpu;
+            flag = &options.lowCpu;
+        } else if (option == "--hud") {
+            seen = &seenHud;
+            flag = &options.hud;
         } else {
             error = "unknown option " + quoted(option) + " (see ringmote --help)";
             return GameCommand::refuse;
@@ -54,8 +59,8 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             return GameCommand::refuse;
         }
         *seen = true;
-        if (option == "--low-cpu") {
-            options.lowCpu = true;
+        if (flag != nullptr) {
+            *flag = true;
             continue;
         }
         const char* value = i + 1 < argc ? argv[++i] : nullptr;
@@ -82,7 +87,7 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
 std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
-           "                [--low-cpu]\n"
+           "                [--low-cpu] [--hud]\n"
            "       ringmote --help | --version\n"
            "\n"
            "A two-player arcade game for one keyboard, one key each.\n"
@@ -91,6 +96,7 @@ std::string gameUsage()
            "  1          the first player's key (red, on the left)\n"
            "  Return     the second player's key (green, on the right)\n"
            "  Escape     end the program\n"
+           "  H          show or hide the status overlay\n"
            "Closing the window ends the current match and starts a new one.\n"
            "\n"
            "Options:\n"
@@ -107,6 +113,9 @@ std::string gameUsage()
            "                 ringmote-replay prints them\n"
            "  --low-cpu      sleep through most of each frame's wait instead of keeping\n"
            "                 a whole core busy\n"
+           "  --hud          show the status overlay from the start (H shows or hides\n"
+           "                 it): each player's damage out of 20, followers and charge,\n"
+           "                 and the matches each colour has won since the program started\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The game's command line:
-//   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu]
+//   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //   ringmote --help | --version
 #include <cstdint>
 #include <optional>
@@ -12,6 +12,7 @@ struct GameOptions {
     std::string playPath;          // empty: live play
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
+    bool hud = false;  // the status overlay shows from the start
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

@@ -1,11 +1,13 @@
 // ringmote: the game. Without options it plays live; the options record a run,
-// play a recording back, or write the trace of every frame.
+// play a recording back, write the trace of every frame, or show the status overlay.
 #include "app/game_options.h"
 #include "app/playback.h"
 #include "app/recorder.h"
+#include "app/status_hud.h"
 #include "app/stop_signals.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
+#include "core/keys.h"
 #include "io/quote.h"
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
@@ -105,6 +107,9 @@ int main(int argc, char** argv)
             refuse(error);
         platform = trace.platform();
     }
+    // Outermost, so that every platform inside it sees the screen without the overlay.
+    StatusHud hud(platform, options.hud, [] { return pressedInLastDrain(keyStatusOverlay); });
+    platform = hud.platform();
     if (!options.recordPath.empty())
         catchStopSignals();
 

@@ -6,6 +6,8 @@
 constexpr uint8_t keyFirstPlayer = 49;  // the "1" key
 constexpr uint8_t keyReturn = 13;       // the second player's key
 constexpr uint8_t keyEscape = 27;
+// Shows or hides the status overlay; the game itself never reads it.
+constexpr uint8_t keyStatusOverlay = 104;  // the "H" key
 
 // The window's close request.
 constexpr int quitEvent = 12;

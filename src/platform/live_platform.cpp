@@ -1,5 +1,6 @@
 #include "platform/live_platform.h"
 
+#include "platform/key_presses.h"
 #include "platform/video.h"
 
 #include <SDL.h>
@@ -8,26 +9,33 @@
 static_assert(keyFirstPlayer == SDLK_1);
 static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
+static_assert(keyStatusOverlay == SDLK_h);
 static_assert(quitEvent == SDL_QUIT);
 
 namespace {
 
+// The key-downs of the last drain.
+KeyPresses drainedPresses;
+
 FrameInput liveReadInput(void*, const GameState&)
 {
     FrameInput input;
+    drainedPresses.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT)
             input.closeRequested = true;
+        else if (event.type == SDL_KEYDOWN)
+            drainedPresses.note(event.key.keysym.sym);
         else if (event.type == SDL_VIDEOEXPOSE)
             flipScreen();  // the window was uncovered: show the last frame again
     }
-    // The key state as the events just drained left it.
+    // The key state as the events just drained left it, and the taps that came and went within them.
     const Uint8* keys = SDL_GetKeyState(nullptr);
     input.firstPlayer = keys[SDLK_1] != 0;
     input.secondPlayer = keys[SDLK_RETURN] != 0;
     input.escape = keys[SDLK_ESCAPE] != 0;
-    return input;
+    return drainedPresses.withTaps(input);
 }
 
 uint32_t liveTicks(void*)
@@ -50,4 +58,9 @@ void liveDelay(void*, uint32_t milliseconds)
 Platform livePlatform(bool lowCpu)
 {
     return Platform{nullptr, liveReadInput, liveTicks, liveFlip, nullptr, true, lowCpu ? liveDelay : nullptr};
+}
+
+bool pressedInLastDrain(int keyCode)
+{
+    return drainedPresses.pressed(keyCode);
 }

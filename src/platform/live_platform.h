@@ -4,3 +4,8 @@
 
 // With lowCpu the pacing wait sleeps through most of each frame instead of spinning.
 Platform livePlatform(bool lowCpu);
+
+// Whether the key with this code went down among the events that the live
+// platform's last readInput drained: a press, for keys that act outside the
+// game (H shows or hides the status overlay).
+bool pressedInLastDrain(int keyCode);
