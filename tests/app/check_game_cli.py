@@ -5,7 +5,8 @@
 - --help and --version with no display.
 - Recording under SDL's dummy video driver, completed by SIGINT and by SIGTERM, and
   accepted unchanged by ringmote-replay, whose trace matches the game's --trace.
-- --play of a recording reproduces ringmote-replay's trace, with and without --low-cpu.
+- --play of a recording reproduces ringmote-replay's trace, with and without --low-cpu
+  and the status overlay (--hud).
 - A file that fails while it is written: one line, exit status 1.
 
 Usage: check_game_cli.py RINGMOTE RINGMOTE_REPLAY VERSION
@@ -127,8 +128,8 @@ def check_help_and_version(env):
     if done and (done.returncode != 0 or done.stderr):
         fail("--help: exit status %d, stderr %r" % (done.returncode, done.stderr))
     if done:
-        for named in ("--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--help",
-                      "--version"):
+        for named in ("--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--hud",
+                      "--help", "--version"):
             if named.encode() not in done.stdout:
                 fail("--help does not mention %s" % named)
     done = run(["--version"], env)
@@ -198,7 +199,7 @@ def check_playback(work, env):
     expected = replay_trace(recording, env)
     if expected.count(b"\n") != 41:
         fail("ringmote-replay printed %d lines for a recording of 41 frames" % expected.count(b"\n"))
-    for extra in ([], ["--low-cpu"]):
+    for extra in ([], ["--low-cpu"], ["--hud"]):
         trace = os.path.join(work, "played.trace")
         done = run(["--play", recording, "--trace", trace] + extra, env)
         if done is None:

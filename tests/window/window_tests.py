@@ -31,6 +31,12 @@ FOLLOWER_MIN_PIXELS = 10  # one follower disc has 27 pixels; neighbours' erase b
 PICTURE_CHANGE = 20    # pixels; a moving follower alone changes more than this in a frame
 DISPLAY_LOSS_LIMIT = 2.0  # seconds from the X server's end to the game's
 DISPLAY_LOSS_LINE = "ringmote: lost the connection to the display"
+TAP_ATTEMPTS = 5
+# The status overlay's panel: 180 by 54 pixels from (8, 8), mostly this colour.
+OVERLAY_PANEL = (16, 16, 16)
+OVERLAY_MIDDLE = (98, 35)
+OVERLAY_REACH = 25
+OVERLAY_MIN_PIXELS = 1000  # of the 51 by 51 around the middle; bars and digits cover the rest
 XLIB_NOTICES = ("X connection to ", "XIO:  fatal IO error", "      after ")
 
 
@@ -231,6 +237,55 @@ def case_keys_and_close():
         expect_escape_ends_with_status_0(session)
 
 
+def case_escape_tap():
+    """A tap of Escape shorter than a frame (key-down and key-up sent together) still
+    ends the game, every time."""
+    with Session(GAME) as session:
+        session.start_xvfb()
+        for attempt in range(1, TAP_ATTEMPTS + 1):
+            session.start_game()
+            window = session.find_window()
+            wait_for_first_frame(session, window)
+            run_tool(["xdotool", "keydown", "Escape", "keyup", "Escape"], session.env())
+            code = session.wait_for_exit(5.0, "tap %d of Escape" % attempt)
+            if code != 0:
+                fail("tap %d of Escape: exit status %s, expected 0\n%s"
+                     % (attempt, describe_status(code), session.game_output()))
+        print("%d taps of Escape, each ended the game with status 0" % TAP_ATTEMPTS)
+
+
+def overlay_pixels(session, window):
+    """How many pixels around the middle of the status overlay's panel have its colour."""
+    return len(session.snapshot(window).pixels_near(OVERLAY_MIDDLE, OVERLAY_REACH, OVERLAY_PANEL))
+
+
+def wait_for_overlay(session, window, shown, when):
+    deadline = time.monotonic() + 3.0
+    while True:
+        count = overlay_pixels(session, window)
+        if (count >= OVERLAY_MIN_PIXELS) == shown:
+            return
+        if time.monotonic() > deadline:
+            fail("%s: %d pixels of the overlay's colour %s near %s, expected the overlay %s"
+                 % (when, count, OVERLAY_PANEL, OVERLAY_MIDDLE, "shown" if shown else "hidden"))
+        time.sleep(0.1)
+
+
+def case_hud_toggle():
+    """--hud shows the status overlay from the first frames; each tap of H hides or shows it."""
+    with Session(GAME) as session:
+        session.start_xvfb()
+        session.start_game(["--hud"])
+        window = session.find_window()
+        wait_for_first_frame(session, window)
+        wait_for_overlay(session, window, True, "with --hud")
+        for shown in (False, True):
+            run_tool(["xdotool", "keydown", "h", "keyup", "h"], session.env())
+            wait_for_overlay(session, window, shown, "after a tap of H")
+        session.require_running("after taps of H")
+        expect_escape_ends_with_status_0(session)
+
+
 def case_display_lost():
     """The X server goes away under a running game: Xlib gives up with exit(1), and the
     game must then end promptly instead of spinning in SDL's clean-up."""
@@ -254,6 +309,8 @@ def case_display_lost():
 
 
 CASES = {
+    "escape_tap": case_escape_tap,
+    "hud_toggle": case_hud_toggle,
     "startup_close_escape": case_startup_close_escape,
     "sigterm": case_sigterm,
     "no_display": case_no_display,
