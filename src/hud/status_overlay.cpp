@@ -100,6 +100,9 @@ void drawStatusOverlay(const GameState& game, const SessionScore& score)
         for (int index = 0; index < playerCount; ++index)
             drawPlayerLine(index, game.players[index], colours);
     const int top = lineTop(2);
+    // A rule sets the score apart from the players' lines.
+    fillBox(statusOverlayArea.x + padding, top - (linePitch - lineHeight) / 2 - 1,
+            statusOverlayArea.width - 2 * padding, 1, colours.blockEmpty);
     for (int index = 0; index < playerCount; ++index) {
         const int left = statusOverlayArea.x + (index == 0 ? swatchLeft : secondScoreLeft);
         drawSwatch(left, top, colours.player[index], true, colours.panel);
