@@ -7,6 +7,11 @@
 
 namespace {
 
+constexpr int digitsOf(uint32_t value)
+{
+    return value < 10 ? 1 : 1 + digitsOf(value / 10);
+}
+
 constexpr int fontScale = 2;
 constexpr int lineHeight = digitRows * fontScale;  // 10
 constexpr int padding = 6;
@@ -17,11 +22,12 @@ constexpr int blockWidth = 4;
 constexpr int blockPitch = blockWidth + 1;
 constexpr int damageBlocks = 20;  // a player is out at 20 points of damage
 constexpr int followersLeft = barLeft + damageBlocks * blockPitch + 6;
-constexpr int chargedLeft = followersLeft + 4 * digitAdvance(fontScale) + 4;
+constexpr int chargedLeft = followersLeft + digitsOf(largestFollowerCountShown) * digitAdvance(fontScale) + 4;
 constexpr int secondScoreLeft = 92;
 static_assert(chargedLeft + lineHeight + padding <= statusOverlayArea.width);
 static_assert(padding + 2 * linePitch + lineHeight + padding <= statusOverlayArea.height);
-static_assert(secondScoreLeft + lineHeight + 6 + 6 * digitAdvance(fontScale) <= statusOverlayArea.width);
+static_assert(secondScoreLeft + lineHeight + 6 + digitsOf(largestScoreShown) * digitAdvance(fontScale) <=
+              statusOverlayArea.width);
 
 struct OverlayColours {
     uint32_t panel, text, blockEmpty, blockDamage, charged;
