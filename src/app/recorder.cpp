@@ -5,11 +5,11 @@
 #include "core/frame_counter.h"
 #include "replay/key_script.h"
 
-bool Recorder::create(const std::string& path, uint32_t seed, std::string& error)
+bool Recorder::start(uint32_t seed, std::string& error)
 {
-    if (file.create(path, error) && file.writeLine(recordingMarker) && file.writeLine(seedLine(seed)))
+    if (log.startEmpty(error) && log.writeLine(recordingMarker) && log.writeLine(seedLine(seed)))
         return true;
-    error = file.error();
+    error = log.error();
     return false;
 }
 
@@ -26,8 +26,8 @@ Platform Recorder::platform()
 
 bool Recorder::finish(int32_t lastFrame)
 {
-    file.writeLine(lastFrameLine(lastFrame));
-    return file.close();
+    log.writeLine(lastFrameLine(lastFrame));
+    return log.close();
 }
 
 // The game sees the three keys it reads and nothing else, exactly as they are recorded.
@@ -55,7 +55,7 @@ bool Recorder::afterFlip(const GameState& game)
         KeyEntry entry = now;
         entry.frame = frameCounter;
         entry.closeRequest = closeRequested;
-        if (!file.writeLine(keyEntryLine(entry)))
+        if (!log.writeLine(keyEntryLine(entry)))
             return false;
         recorded = now;
     }
