@@ -2,7 +2,7 @@
 # Checks an installed tree as a user's desktop, software centre and man would read it.
 # Usage: check-installed.sh CASE PREFIX VERSION PYTHON
 #   layout         exactly the expected files, programs executable, icons PNGs of their sizes
-#   version        --version and --help answer without a display; every file names one release
+#   version        both programs' --version and --help answer without a display; every file names one release
 #   desktop_entry  desktop-file-validate, and the entry's Exec and Icon are installed
 #   metainfo       appstreamcli validate --no-net, and the launchable is the installed entry
 #   manpages       groff -man -ww -z warns of nothing, lexgrog reads NAME, every option documented
@@ -70,6 +70,16 @@ check_version() {
   status=$?
   [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" ||
     fail "ringmote --help: status $status, output '$out'; expected a usage naming --version"
+  # The replay tool answers them the same way, and says when a recording supplies --seed and --frames.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote-replay" --version 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && [ "$out" = "ringmote-replay $version" ] ||
+    fail "ringmote-replay --version: status $status, output '$out'; expected 'ringmote-replay $version'"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote-replay" --help 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" && grep -q 'supplies --seed and --frames' <<<"$out" ||
+    fail "ringmote-replay --help: status $status, output '$out'; expected a usage naming --version" \
+      "and what a recording supplies"
   # A release bumped in one place must be bumped in all of them.
   local changelog metainfo_release page
   changelog=$(zcat "$prefix/share/doc/ringmote/changelog.gz" | sed -n '1s/^ringmote (\([^)]*\)).*/\1/p')
@@ -131,8 +141,7 @@ check_manpages() {
     grep -q -- "$option\b" <<<"$text" || fail "ringmote --help names $option, ringmote.6 does not"
   done
   text=$(zcat "$prefix/share/man/man6/ringmote-replay.6.gz" | sed 's/\\-/-/g')
-  for option in $("$prefix/games/ringmote-replay" --no-such-option 2>&1 | options_of); do
-    [ "$option" = --no-such-option ] && continue
+  for option in $("$prefix/games/ringmote-replay" --help | options_of); do
     grep -q -- "$option\b" <<<"$text" || fail "ringmote-replay's usage names $option, ringmote-replay.6 does not"
   done
 }
