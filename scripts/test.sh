@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test:
-# - the plain build: unit tests, golden traces, real-window tests under Xvfb, the
-#   installed tree and the Debian package (label install);
-# - the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): unit
-#   tests, golden traces and a short soak on random key scripts;
-# - a short libFuzzer run over the replay tool's parsers (a clang build).
+# Installs what is missing (scripts/install-deps.sh --test), then builds and runs
+# every test:
+# - the plain build (build/): everything, benchmarks and the package included;
+#   runs the unit tests, golden traces, real-window tests under Xvfb (label
+#   window), and the installed tree and the Debian package (label install);
+# - the sanitizer build (build-sanitize/, AddressSanitizer + UndefinedBehaviorSanitizer):
+#   its job is memory and undefined-behaviour faults in the code that runs, so it
+#   builds only the game, ringmote-replay and the unit tests (no benchmarks, no
+#   package: -DRINGMOTE_BENCHMARKS=OFF -DRINGMOTE_PACKAGE=OFF) and runs the unit
+#   tests, the golden traces, the command-line checks and a short soak on random
+#   key scripts; no windows, no install;
+# - a short libFuzzer run over the replay tool's parsers (a clang build, build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_TESTS=ON -DRINGMOTE_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$jobs"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITIZE=ON -DRINGMOTE_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITIZE=ON -DRINGMOTE_TESTS=ON \
+  -DRINGMOTE_BENCHMARKS=OFF -DRINGMOTE_PACKAGE=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 
 status=0
