@@ -2,6 +2,7 @@
 
 #include "core/frame_counter.h"
 #include "gfx/field.h"
+#include "gfx/icon_art.h"
 #include "match/match.h"
 #include "platform/exit_guard.h"
 #include "platform/video.h"
@@ -15,6 +16,9 @@ void startUp(unsigned seed, std::FILE* report)
     std::srand(seed);
     guardUnexpectedExits();
     openScreen(report);
+    // The icon the menu shows, on the window too; a window nobody sees (the dummy driver) needs none.
+    if (videoDriverName() != "dummy")
+        setWindowIcon(windowIconSize, iconPixels(windowIconSize).data());
     buildField();
 }
 

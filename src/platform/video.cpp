@@ -50,6 +50,8 @@ void openScreen(std::FILE* report)
 {
     // Ctrl-C and kill end the program as signals should, instead of arriving as close requests.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    // SDL names the window's class after the program's file unless told; a user's own choice stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         failStartUp(report, "Unable to init SDL: %s\n", SDL_GetError());
     static bool quitRegistered = false;
@@ -72,6 +74,25 @@ void openScreen(std::FILE* report)
     for (int y = 0; y < screenHeight; ++y)
         std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
     SDL_WM_SetCaption("Ringmote", nullptr);
+}
+
+void setWindowIcon(int size, const uint8_t* rgba)
+{
+    // Kept for the program's life: SDL may read the icon again when the window is remade.
+    static SDL_Surface* icon = nullptr;
+    if (icon != nullptr)
+        SDL_FreeSurface(icon);
+    // Bytes red, green, blue, alpha in memory, whatever the machine's byte order.
+    const bool bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN;
+    icon = SDL_CreateRGBSurface(SDL_SWSURFACE, size, size, 32, bigEndian ? 0xff000000u : 0x000000ffu,
+                                bigEndian ? 0x00ff0000u : 0x0000ff00u, bigEndian ? 0x0000ff00u : 0x00ff0000u,
+                                bigEndian ? 0x000000ffu : 0xff000000u);
+    if (icon == nullptr)
+        return;  // a window without its icon still plays
+    for (int y = 0; y < size; ++y)
+        std::memcpy(static_cast<uint8_t*>(icon->pixels) + static_cast<size_t>(y) * icon->pitch,
+                    rgba + 4 * static_cast<size_t>(y) * size, 4 * static_cast<size_t>(size));
+    SDL_WM_SetIcon(icon, nullptr);
 }
 
 void flipScreen()

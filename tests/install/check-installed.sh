@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks an installed tree as a user's desktop, software centre and man would read it.
 # Usage: check-installed.sh CASE PREFIX VERSION PYTHON
-#   layout         exactly the expected files, programs executable, icons PNGs of their sizes
+#   layout         exactly the expected files, programs executable, icons RGBA PNGs of their sizes
 #   version        both programs' --version and --help answer without a display; every file names one release
 #   desktop_entry  desktop-file-validate, and the entry's Exec and Icon are installed
 #   metainfo       appstreamcli validate --no-net, and the launchable is the installed entry
@@ -44,17 +44,22 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
     found=$((found + 1))
     folder=$(basename "$(dirname "$(dirname "$icon")")")
     size=${folder%%x*}
-    # Spots on the icon's 48-pixel grid: a corner, the head's grey core, its rim, a follower.
-    summary=$("$python" "$here/../golden/png_summary.py" "$icon" \
-      "0,0" "$((30 * size / 48)),$((17 * size / 48))" "$((30 * size / 48)),$((7 * size / 48))" \
-      "$((16 * size / 48)),$((30 * size / 48))") || { fail "$folder icon: not a readable PNG"; continue; }
-    read -r width height depth colour _ _ distinct corner core rim follower <<<"$summary"
+    # Spots on the icon's 48-pixel grid: a corner, each head's grey core and rim, a follower of each.
+    local spots=() spot
+    for spot in 0,0 15,15 15,7 33,25 33,9 15,39; do
+      spots+=("$((${spot%,*} * size / 48)),$((${spot#*,} * size / 48))")
+    done
+    summary=$("$python" "$here/../golden/png_summary.py" "$icon" "${spots[@]}") ||
+      { fail "$folder icon: not a readable PNG"; continue; }
+    read -r width height depth colour _ _ distinct corner core rim rival follower rival_follower <<<"$summary"
     [ "${width}x$height" = "$folder" ] || fail "icon in $folder/ is ${width}x$height by its PNG header"
-    [ "$depth $colour" = "8 2" ] || fail "$folder icon: bit depth $depth, colour type $colour; expected 8-bit RGB"
-    [ "$corner $core $rim $follower" = "0,0,0 200,200,200 100,0,0 200,0,0" ] ||
-      fail "$folder icon: corner $corner, head core $core, rim $rim, follower $follower;" \
-        "expected black, the head's grey 200, its red 100 rim and a red 200 follower"
-    [ "${distinct:-0}" -eq 4 ] || fail "$folder icon: $distinct colours; expected black and the three of the head and swarm"
+    [ "$depth $colour" = "8 6" ] || fail "$folder icon: bit depth $depth, colour type $colour; expected 8-bit RGBA"
+    [ "$corner $core $rim $rival $follower $rival_follower" = \
+      "0,0,0,0 200,200,200,255 100,0,0,255 0,100,0,255 200,0,0,255 0,200,0,255" ] ||
+      fail "$folder icon: corner $corner, head core $core, rims $rim and $rival, followers $follower and" \
+        "$rival_follower; expected a transparent corner, the grey 200 core, both players' rims and followers"
+    [ "${distinct:-0}" -eq 6 ] ||
+      fail "$folder icon: $distinct colours; expected the transparent ground, the grey and both players' two"
   done
   [ "$found" -ge 3 ] || fail "only $found hicolor icons installed"
 }
@@ -105,6 +110,9 @@ check_desktop_entry() {
   local exec icon
   exec=$(desktop_value Exec)
   [ -x "$prefix/games/$exec" ] || fail "desktop entry: Exec=$exec is not an installed program in games/"
+  # A desktop matches the running window to this entry by the window's class.
+  [ "$(desktop_value StartupWMClass)" = ringmote ] ||
+    fail "desktop entry: StartupWMClass is '$(desktop_value StartupWMClass)', the window's class is ringmote"
   icon=$(desktop_value Icon)
   compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null ||
     fail "desktop entry: Icon=$icon has no PNG in the hicolor theme"
