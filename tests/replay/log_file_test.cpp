@@ -1,6 +1,6 @@
 // Logs written a line at a time: whole lines only on a full disk, and nothing
 // emptied or left behind before the writer starts.
-#include "replay/log_file.h"
+#include "io/log_file.h"
 
 #include "support/file_size_limit.h"
 #include "support/scratch_file.h"

@@ -1,9 +1,9 @@
 // ringmote-icon: draws the game's icon at one size into an RGBA PNG file, at build
 // time, so the icon is always the game's own look.
 #include "gfx/icon_art.h"
+#include "io/output_file.h"
+#include "media/png_writer.h"
 #include "platform/video.h"
-#include "replay/output_file.h"
-#include "replay/png_writer.h"
 
 #include <cerrno>
 #include <cstdio>

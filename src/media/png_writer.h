@@ -1,6 +1,6 @@
 #pragma once
 // PNG images: the screen as the replay tool saves it, and any RGB or RGBA image.
-#include "replay/output_file.h"
+#include "io/output_file.h"
 
 #include <cstdint>
 

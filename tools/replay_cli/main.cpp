@@ -1,19 +1,19 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
-#include "clip_recorder.h"
-#include "command_line.h"
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
+#include "io/output_file.h"
 #include "loop/game_loop.h"
+#include "media/png_writer.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
-#include "replay/output_file.h"
-#include "replay/png_writer.h"
 #include "replay/script_input.h"
 #include "replay/trace.h"
+#include "replay_cli/clip_recorder.h"
+#include "replay_cli/command_line.h"
+#include "replay_cli/script_options.h"
 #include "ringmote_version.h"
-#include "script_options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -88,14 +88,14 @@ public:
 
     Platform platform()
     {
-        return Platform{this,
-                        [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
-                        [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
-                        [](void*) { return uint32_t{0}; },
-                        [](void* self) { static_cast<Replay*>(self)->flip(); },
-                        [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
-                        false,
-                        nullptr};
+        return Platform{
+            this,
+            [](void* self, const GameState&) { return static_cast<Replay*>(self)->input.inputAt(frameCounter); },
+            [](void*) { return uint32_t{0}; },
+            [](void* self) { static_cast<Replay*>(self)->flip(); },
+            [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
+            false,
+            nullptr};
     }
 
 private:
