@@ -65,26 +65,20 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
 }
 
 check_version() {
-  local out status
+  local out status program
   # With no display and the X11 driver named, starting SDL would fail: these must not start it.
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote" --version 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && [ "$out" = "ringmote $version" ] ||
-    fail "ringmote --version: status $status, output '$out'; expected 'ringmote $version'"
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote" --help 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" ||
-    fail "ringmote --help: status $status, output '$out'; expected a usage naming --version"
-  # The replay tool answers them the same way, and says when a recording supplies --seed and --frames.
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote-replay" --version 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && [ "$out" = "ringmote-replay $version" ] ||
-    fail "ringmote-replay --version: status $status, output '$out'; expected 'ringmote-replay $version'"
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote-replay" --help 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" && grep -q 'supplies --seed and --frames' <<<"$out" ||
-    fail "ringmote-replay --help: status $status, output '$out'; expected a usage naming --version" \
-      "and what a recording supplies"
+  for program in ringmote ringmote-replay; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/$program" --version 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && [ "$out" = "$program $version" ] ||
+      fail "$program --version: status $status, output '$out'; expected '$program $version'"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/$program" --help 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" ||
+      fail "$program --help: status $status, output '$out'; expected a usage naming --version"
+  done
+  # The replay tool's usage says when a recording supplies --seed and --frames.
+  grep -q 'supplies --seed and --frames' <<<"$out" || fail "ringmote-replay --help does not say what a recording supplies"
   # A release bumped in one place must be bumped in all of them.
   local changelog metainfo_release page
   changelog=$(zcat "$prefix/share/doc/ringmote/changelog.gz" | sed -n '1s/^ringmote (\([^)]*\)).*/\1/p')
