@@ -1,0 +1,37 @@
+// The screen's pixels as every build sees them, in a window or in a web page:
+// colours in the surface's own format, and the rows read back as RGB.
+#include "platform/video.h"
+
+#include <SDL.h>
+
+SDL_Surface* screen = nullptr;
+PixelRows screenRows;
+
+uint32_t mapColour(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return SDL_MapRGB(screen->format, red, green, blue);
+}
+
+void putPixelOnSurface(SDL_Surface* surface, int x, int y, uint32_t colour)
+{
+    auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    reinterpret_cast<uint32_t*>(row)[x] = colour;
+}
+
+void readScreenRow(int y, uint8_t* rgb)
+{
+    SDL_PixelFormat* format = screen->format;
+    const uint32_t* row = screenRows.row(y);
+    const bool plainChannels =
+        format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+    for (int x = 0; x < screenWidth; ++x, rgb += 3) {
+        if (plainChannels) {
+            // What SDL_GetRGB gives for 8-bit channels, without a call per pixel.
+            rgb[0] = static_cast<uint8_t>((row[x] & format->Rmask) >> format->Rshift);
+            rgb[1] = static_cast<uint8_t>((row[x] & format->Gmask) >> format->Gshift);
+            rgb[2] = static_cast<uint8_t>((row[x] & format->Bmask) >> format->Bshift);
+        } else {
+            SDL_GetRGB(row[x], format, &rgb[0], &rgb[1], &rgb[2]);
+        }
+    }
+}
