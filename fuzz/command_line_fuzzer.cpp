@@ -2,7 +2,7 @@
 // with a seed and a frame count of 1 or more (or a key script, which may be a
 // recording that gives them) and clip options in range, or refused with one
 // printable line.
-#include "command_line.h"
+#include "replay_cli/command_line.h"
 #include "one_line_message.h"
 
 #include <cstddef>

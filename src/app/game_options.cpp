@@ -1,7 +1,7 @@
 #include "app/game_options.h"
 
-#include "replay/decimal.h"
-#include "replay/quote.h"
+#include "io/decimal.h"
+#include "io/quote.h"
 
 #include <limits>
 

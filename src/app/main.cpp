@@ -10,7 +10,7 @@
 #include "platform/live_platform.h"
 #include "platform/standard_streams.h"
 #include "replay/key_script.h"
-#include "replay/quote.h"
+#include "io/quote.h"
 #include "ringmote_version.h"
 
 #include <cerrno>

@@ -4,7 +4,7 @@
 // that replays the run.
 #include "platform/platform.h"
 #include "replay/held_keys.h"
-#include "replay/log_file.h"
+#include "io/log_file.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // --trace: a platform around another that writes the trace line of every frame
 // to a file, exactly as ringmote-replay prints it.
 #include "platform/platform.h"
-#include "replay/log_file.h"
+#include "io/log_file.h"
 
 #include <string>
 

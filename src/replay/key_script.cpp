@@ -1,8 +1,8 @@
 #include "replay/key_script.h"
 
-#include "replay/decimal.h"
-#include "replay/line_reader.h"
-#include "replay/quote.h"
+#include "io/decimal.h"
+#include "io/line_reader.h"
+#include "io/quote.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Checks the shape of src/: every folder includes only folders below it in the
-layer order, so no two folders include each other, directly or round a cycle;
-and only the platform folder includes an SDL header or names an SDL_/SDLK_
-identifier.
+"""Checks the shape of src/ and tools/: every folder of src/ includes only folders
+below it in the layer order, so no two folders include each other, directly or
+round a cycle; a folder of tools/ sits above all of src/ and includes src/'s
+folders and its own, never another tool's; and only the platform folder includes
+an SDL header or names an SDL_/SDLK_ identifier.
 
-Usage: check_layers.py SRC_DIR
+Usage: check_layers.py SRC_DIR [TOOLS_DIR]
 """
 import re
 import sys
 from pathlib import Path
 
 # Lowest first; a folder may include its own headers and those of folders before it.
-LAYERS = ["core", "platform", "gfx", "players", "pickups", "match", "loop", "replay", "app"]
+LAYERS = ["core", "io", "platform", "gfx", "players", "pickups", "match", "loop", "media", "replay", "app"]
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 SDL_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]SDL[^>"]*[>"]', re.M)
@@ -20,20 +21,32 @@ COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
 
 
-def problems_in(src: Path):
+def sources(top: Path):
+    for path in sorted(top.rglob("*")):
+        if path.suffix in (".h", ".cpp"):
+            yield path.relative_to(top).parts[0], path, path.read_text(encoding="utf-8")
+
+
+def problems_in(src: Path, tools: Path = None):
     found = []
     folders = sorted(p.name for p in src.iterdir() if p.is_dir())
     for folder in folders:
         if folder not in LAYERS:
             found.append(f"src/{folder}/ has no place in the layer order {LAYERS}")
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in (".h", ".cpp"):
-            continue
-        folder = path.relative_to(src).parts[0]
+    tool_folders = sorted(p.name for p in tools.iterdir() if p.is_dir()) if tools else []
+    for folder, path, text in sources(tools) if tools else []:
+        where = path.relative_to(tools.parent)
+        for included in PROJECT_INCLUDE.findall(text):
+            if included in tool_folders and included != folder:
+                found.append(f"{where}: tools/{folder}/ includes another tool's folder {included}/")
+            elif included not in LAYERS and included != folder:
+                found.append(f"{where}: includes from unknown folder {included}/")
+        if SDL_INCLUDE.search(text):
+            found.append(f"{where}: includes an SDL header outside src/platform/")
+    for folder, path, text in sources(src):
         if folder not in LAYERS:
             continue
         rank = LAYERS.index(folder)
-        text = path.read_text(encoding="utf-8")
         where = path.relative_to(src.parent)
         for included in PROJECT_INCLUDE.findall(text):
             if included not in LAYERS:
@@ -50,10 +63,10 @@ def problems_in(src: Path):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: check_layers.py SRC_DIR", file=sys.stderr)
+    if len(sys.argv) not in (2, 3):
+        print("usage: check_layers.py SRC_DIR [TOOLS_DIR]", file=sys.stderr)
         return 2
-    found = problems_in(Path(sys.argv[1]))
+    found = problems_in(Path(sys.argv[1]), Path(sys.argv[2]) if len(sys.argv) == 3 else None)
     for line in found:
         print(line)
     print(f"{len(found)} layering problems" if found else "layers: every include points down")

@@ -1,5 +1,5 @@
 // The clip encoder on small made-up frames, read back with libwebp's animation decoder.
-#include "replay/clip_writer.h"
+#include "media/clip_writer.h"
 
 #include <gtest/gtest.h>
 #include <webp/demux.h>

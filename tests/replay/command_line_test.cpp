@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "replay_cli/command_line.h"
 
 #include "support/one_line.h"
 

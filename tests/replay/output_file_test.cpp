@@ -1,8 +1,8 @@
 // Files written whole: the target changes only when the new file is complete,
 // and nothing is left beside it when a write fails.
-#include "replay/output_file.h"
+#include "io/output_file.h"
 
-#include "replay/png_writer.h"
+#include "media/png_writer.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>

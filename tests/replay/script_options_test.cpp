@@ -1,8 +1,8 @@
 // ringmote-replay --keys REC: the seed and the frame count from a recording,
 // unless the command line gives them.
-#include "script_options.h"
+#include "replay_cli/script_options.h"
 
-#include "command_line.h"
+#include "replay_cli/command_line.h"
 #include "support/one_line.h"
 
 #include <gtest/gtest.h>

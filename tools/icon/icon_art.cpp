@@ -1,4 +1,4 @@
-#include "icon_art.h"
+#include "icon/icon_art.h"
 
 #include "gfx/disc.h"
 #include "platform/video.h"

@@ -1,10 +1,10 @@
 // ringmote-icon: draws the game's icon at one size into a PNG file, at build time,
 // so the icon is always the game's own look.
-#include "icon_art.h"
+#include "icon/icon_art.h"
 #include "platform/video.h"
-#include "replay/output_file.h"
-#include "replay/png_writer.h"
-#include "replay/quote.h"
+#include "io/output_file.h"
+#include "media/png_writer.h"
+#include "io/quote.h"
 
 #include <cerrno>
 #include <cstdio>

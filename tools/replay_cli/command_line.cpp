@@ -1,7 +1,7 @@
-#include "command_line.h"
+#include "replay_cli/command_line.h"
 
-#include "replay/decimal.h"
-#include "replay/quote.h"
+#include "io/decimal.h"
+#include "io/quote.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
-#include "clip_recorder.h"
+#include "replay_cli/clip_recorder.h"
 
 #include "platform/video.h"
-#include "replay/quote.h"
+#include "io/quote.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "replay/output_file.h"
+#include "io/output_file.h"
 
-#include "replay/quote.h"
+#include "io/quote.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "replay/line_reader.h"
+#include "io/line_reader.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "replay/log_file.h"
+#include "io/log_file.h"
 
-#include "replay/quote.h"
+#include "io/quote.h"
 
 #include <cerrno>
 #include <cstring>

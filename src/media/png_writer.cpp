@@ -1,4 +1,4 @@
-#include "replay/png_writer.h"
+#include "media/png_writer.h"
 
 #include "platform/video.h"
 

@@ -1,4 +1,4 @@
-#include "replay/clip_writer.h"
+#include "media/clip_writer.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

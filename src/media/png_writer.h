@@ -1,6 +1,6 @@
 #pragma once
 // PNG images: the screen as the replay tool saves it, and any RGB image.
-#include "replay/output_file.h"
+#include "io/output_file.h"
 
 #include <cstdint>
 

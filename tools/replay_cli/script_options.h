@@ -1,6 +1,6 @@
 #pragma once
 // The seed and the frame count that a recording gives when the command line does not.
-#include "command_line.h"
+#include "replay_cli/command_line.h"
 #include "replay/key_script.h"
 
 #include <string>

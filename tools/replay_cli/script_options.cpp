@@ -1,4 +1,4 @@
-#include "script_options.h"
+#include "replay_cli/script_options.h"
 
 bool completeFromScript(ReplayOptions& options, const KeyScript& script, std::string& error)
 {

@@ -1,18 +1,18 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
-#include "clip_recorder.h"
-#include "command_line.h"
+#include "replay_cli/clip_recorder.h"
+#include "replay_cli/command_line.h"
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
 #include "loop/game_loop.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
-#include "replay/output_file.h"
-#include "replay/png_writer.h"
+#include "io/output_file.h"
+#include "media/png_writer.h"
 #include "replay/script_input.h"
 #include "replay/trace.h"
-#include "script_options.h"
+#include "replay_cli/script_options.h"
 
 #include <cerrno>
 #include <cstdio>

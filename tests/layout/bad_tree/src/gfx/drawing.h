@@ -1,0 +1,3 @@
+#pragma once
+#include <SDL.h>
+inline void flip() { SDL_Flip(nullptr); }

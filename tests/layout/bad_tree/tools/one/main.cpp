@@ -1,0 +1,2 @@
+#include "two/helper.h"
+#include "core/upward.h"
