@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3 python3-xlib
   dpkg-dev file desktop-file-utils appstream lintian groff-base man-db
+  emscripten chromium python3-websocket
 )
 
 installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |

@@ -69,7 +69,7 @@ function showButtons(mode) {
 function play() {
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
   page.endedBy = 'The game has ended (Escape).';
-  if (!Module._ringmote_play(page.seed)) {
+  if (!Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
     setStatus('Cannot start the game: ' + text(Module._ringmote_error()));
     return;
   }
@@ -80,13 +80,25 @@ function play() {
 function watch(name, contents) {
   const path = writeFile('/watch.rec', contents);
   const hasSeed = page.fixedSeed !== undefined;
-  if (!Module._ringmote_watch(path, hasSeed ? 1 : 0, hasSeed ? page.fixedSeed : 0)) {
+  if (!Module._ringmote_watch(path, hasSeed ? 1 : 0, hasSeed ? page.fixedSeed : 0,
+    params.get('trace') === '1' ? 1 : 0)) {
     setStatus(`Cannot watch ${name}: ` + text(Module._ringmote_error()));
     return;
   }
   page.endedBy = `The recording ${name} has ended.`;
   setStatus(`Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
+}
+
+// ?watch=URL: a recording served beside the page.
+async function watchFromAddress(address) {
+  const response = await fetch(address).catch(() => undefined);
+  if (!response || !response.ok) {
+    setStatus(`Cannot fetch ${address}.`);
+    showButtons(Mode.ended);
+    return;
+  }
+  watch(address, new Uint8Array(await response.arrayBuffer()));
 }
 
 function download() {
@@ -215,6 +227,8 @@ function start() {
   });
   if (params.has('frames')) {
     runTest();
+  } else if (params.has('watch')) {
+    watchFromAddress(params.get('watch'));
   } else {
     byId('canvas').focus();
     play();

@@ -3,6 +3,7 @@
 // or run a key script unpaced and collect its trace. The game itself runs as in
 // the window, one frame per call of the page's timer.
 #include "app/recorder.h"
+#include "app/trace_log.h"
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
 #include "gfx/field.h"
@@ -29,6 +30,7 @@ enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, en
 
 // Where the page's files live in the browser's in-memory file system.
 constexpr const char* recordingPath = "/game.rec";
+constexpr const char* tracePath = "/game.trace";
 
 // How many unpaced frames a test run plays before it lets the browser run.
 constexpr int testFramesPerCall = 64;
@@ -115,6 +117,7 @@ struct Page {
     std::optional<Recorder> recorder;
     std::optional<Watching> watching;
     std::optional<TestRun> test;
+    std::optional<TraceLog> traceLog;  // a played or watched run's trace, when the page asks for it
     Panel panel;
     std::string error;
     std::string text;  // the last text handed to the page
@@ -165,6 +168,8 @@ void finishGame()
     stopFrames();
     if (page.recorder && !page.recorder->finish(frameCounter))
         page.error = page.recorder->error();
+    if (page.traceLog && !page.traceLog->finish())
+        page.error = page.traceLog->error();
     page.mode = Mode::ended;
     fillPanel();
 }
@@ -187,9 +192,17 @@ void testFrames(void*)
 }
 
 // Every run starts as the program does: frame 0, clear flags, a black screen, the seed drawn from.
-void startRun(Mode mode, uint32_t seed, const Platform& platform)
+bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
 {
     stopFrames();
+    page.traceLog.reset();
+    page.platform = platform;
+    if (traced) {
+        page.traceLog.emplace(platform);
+        if (!page.traceLog->create(tracePath, page.error))
+            return false;
+        page.platform = page.traceLog->platform();
+    }
     if (page.game.state == MatchState::Playing || page.game.state == MatchState::Winner)
         endMatch(page.game);
     page.game = GameState{};
@@ -205,10 +218,10 @@ void startRun(Mode mode, uint32_t seed, const Platform& platform)
         std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
     releaseWebKeys();
     page.framesMeasured = 0;
-    page.platform = platform;
     page.mode = mode;
     page.error.clear();
     fillPanel();
+    return true;
 }
 
 bool loadScript(const char* path, KeyScript& script)
@@ -217,12 +230,26 @@ bool loadScript(const char* path, KeyScript& script)
     return loadKeyScript(path, script, page.error);
 }
 
+// The whole of a file the page's runs wrote, into page.text.
+bool readPageFile(const char* path)
+{
+    page.text.clear();
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr)
+        return false;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        page.text.append(buffer, got);
+    std::fclose(in);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
 
-// A live game from the seed, recorded as it is played.
-int ringmote_play(uint32_t seed)
+// A live game from the seed, recorded as it is played; traced, its trace is ringmote_run_trace().
+int ringmote_play(uint32_t seed, int traced)
 {
     page.recorder.reset();
     page.recorder.emplace(webPlatform());
@@ -232,13 +259,14 @@ int ringmote_play(uint32_t seed)
         page.recorder.reset();
         return 0;
     }
-    startRun(Mode::playing, seed, page.recorder->platform());
+    if (!startRun(Mode::playing, seed, page.recorder->platform(), traced != 0))
+        return 0;
     runEveryFrame(pagedFrame, nullptr, framePeriodMs);
     return 1;
 }
 
 // Watches the recording (or key script) at path; a seed of the page's own, if any, wins over its own.
-int ringmote_watch(const char* path, int hasSeed, uint32_t seed)
+int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
 {
     page.recorder.reset();
     page.watching.reset();
@@ -249,7 +277,8 @@ int ringmote_watch(const char* path, int hasSeed, uint32_t seed)
         page.error = "the recording names no seed ('# seed N'): give one with ?seed=N";
         return 0;
     }
-    startRun(Mode::watching, hasSeed ? seed : *watching.script.seed, watching.platform());
+    if (!startRun(Mode::watching, hasSeed ? seed : *watching.script.seed, watching.platform(), traced != 0))
+        return 0;
     runEveryFrame(pagedFrame, nullptr, framePeriodMs);
     return 1;
 }
@@ -273,7 +302,8 @@ int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, 
     }
     test.frames = frames > 0 ? frames : *test.script.lastFrame;
     test.summary = summary != 0;
-    startRun(Mode::testing, hasSeed ? seed : *test.script.seed, test.platform());
+    if (!startRun(Mode::testing, hasSeed ? seed : *test.script.seed, test.platform(), false))
+        return 0;
     runEveryFrame(testFrames, nullptr, 0);
     return 1;
 }
@@ -294,17 +324,17 @@ const char* ringmote_trace()
 // the game goes on, closed with the frame just shown, so that it replays the game so far.
 const char* ringmote_recording()
 {
-    page.text.clear();
-    std::FILE* in = std::fopen(recordingPath, "rb");
-    if (in == nullptr)
+    if (!readPageFile(recordingPath))
         return "";
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        page.text.append(buffer, got);
-    std::fclose(in);
     if (page.mode == Mode::playing)
         page.text += lastFrameLine(frameCounter) + '\n';
     return page.text.c_str();
+}
+
+// The trace lines of the traced run being played or watched, or of the last one.
+const char* ringmote_run_trace()
+{
+    return readPageFile(tracePath) ? page.text.c_str() : "";
 }
 
 const char* ringmote_error()
