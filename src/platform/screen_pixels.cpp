@@ -1,11 +1,36 @@
 // The screen's pixels as every build sees them, in a window or in a web page:
-// colours in the surface's own format, and the rows read back as RGB.
+// the surface just opened taken on, colours in its own format, rows read back as RGB.
+#include "platform/screen_surface.h"
 #include "platform/video.h"
 
 #include <SDL.h>
 
+#include <cstring>
+
 SDL_Surface* screen = nullptr;
 PixelRows screenRows;
+
+namespace {
+
+uint32_t openings = 0;
+
+}  // namespace
+
+void adoptScreen()
+{
+    screenRows = PixelRows{static_cast<uint8_t*>(screen->pixels), screen->pitch};
+    ++openings;
+    // Column 1023 and row 767 show the first surface until something paints
+    // them; start from black whatever memory the allocator handed over.
+    for (int y = 0; y < screenHeight; ++y)
+        std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
+    SDL_WM_SetCaption("Ringmote", nullptr);
+}
+
+uint32_t screenGeneration()
+{
+    return openings;
+}
 
 uint32_t mapColour(uint8_t red, uint8_t green, uint8_t blue)
 {

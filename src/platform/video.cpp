@@ -1,16 +1,14 @@
 #include "platform/video.h"
 
 #include "platform/exit_guard.h"
+#include "platform/screen_surface.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-uint32_t openings = 0;
 
 [[noreturn]] void failStartUp(std::FILE* report, const char* format, const char* reason)
 {
@@ -51,13 +49,7 @@ void openScreen(std::FILE* report)
     screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr)
         failStartUp(report, "Unable to set video mode: %s\n", SDL_GetError());
-    screenRows = PixelRows{static_cast<uint8_t*>(screen->pixels), screen->pitch};
-    ++openings;
-    // Column 1023 and row 767 show the first surface until something paints
-    // them; start from black whatever memory the allocator handed over.
-    for (int y = 0; y < screenHeight; ++y)
-        std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
-    SDL_WM_SetCaption("Ringmote", nullptr);
+    adoptScreen();
 }
 
 void flipScreen()
@@ -70,9 +62,4 @@ std::string videoDriverName()
     char name[64];
     const char* driver = SDL_VideoDriverName(name, sizeof name);
     return driver != nullptr ? driver : "";
-}
-
-uint32_t screenGeneration()
-{
-    return openings;
 }

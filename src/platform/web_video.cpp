@@ -2,18 +2,16 @@
 // canvas. Its surface holds pixels only while locked, so the screen stays
 // locked for the game and each flip unlocks it (copying it to the canvas) and
 // locks it again.
+#include "platform/screen_surface.h"
 #include "platform/video.h"
 
 #include <SDL.h>
-#include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <emscripten.h>
 
 namespace {
-
-uint32_t openings = 0;
 
 [[noreturn]] void failStartUp(std::FILE* report, const char* format, const char* reason)
 {
@@ -38,11 +36,7 @@ void openScreen(std::FILE* report)
     screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr || SDL_LockSurface(screen) != 0)
         failStartUp(report, "Unable to set video mode: %s\n", SDL_GetError());
-    screenRows = PixelRows{static_cast<uint8_t*>(screen->pixels), screen->pitch};
-    ++openings;
-    for (int y = 0; y < screenHeight; ++y)
-        std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
-    SDL_WM_SetCaption("Ringmote", nullptr);
+    adoptScreen();
 }
 
 void flipScreen()
@@ -55,9 +49,4 @@ void flipScreen()
 std::string videoDriverName()
 {
     return screen != nullptr ? "canvas" : "";
-}
-
-uint32_t screenGeneration()
-{
-    return openings;
 }
