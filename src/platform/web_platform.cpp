@@ -14,27 +14,28 @@ void* pageFrameArgument = nullptr;
 // The page's timer: a frame starts periodMs after the previous one started (rounded up
 // to the next millisecond), or at once when that has passed; in between the browser runs.
 // After each frame the page's own Module.afterFrame, if any, updates what the page shows.
+// clang-format off
 EM_JS(void, scheduleFrames, (int periodMs), {
-    if (Module.frameTimer != = undefined)
+    if (Module.frameTimer !== undefined)
         clearTimeout(Module.frameTimer);
-    const tick = () = >
-    {
+    const tick = () => {
         const start = performance.now();
         Module.frameTimer = undefined;
         const more = _ringmote_run_frame();
         if (Module.afterFrame)
             Module.afterFrame();
-        if (more&& Module.frameTimer == = undefined)
+        if (more && Module.frameTimer === undefined)
             Module.frameTimer = setTimeout(tick, Math.max(0, Math.ceil(start + periodMs - performance.now())));
     };
     Module.frameTimer = setTimeout(tick, 0);
 });
 
 EM_JS(void, cancelFrames, (), {
-    if (Module.frameTimer != = undefined)
+    if (Module.frameTimer !== undefined)
         clearTimeout(Module.frameTimer);
     Module.frameTimer = undefined;
 });
+// clang-format on
 
 const uint8_t* webKeyState(void*)
 {
