@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <bit>
 #include <cstring>
 
 SDL_Surface* screen = nullptr;
@@ -43,18 +44,34 @@ void putPixelOnSurface(SDL_Surface* surface, int x, int y, uint32_t colour)
     reinterpret_cast<uint32_t*>(row)[x] = colour;
 }
 
+namespace {
+
+// Where an 8-bit channel sits in a pixel: the shift of its mask, or -1 when the mask is
+// not 8 bits in a row. Taken from the mask alone: not every SDL fills in the shifts.
+int channelShift(uint32_t mask)
+{
+    if (mask == 0)
+        return -1;
+    const int shift = std::countr_zero(mask);
+    return (mask >> shift) == 0xffu ? shift : -1;
+}
+
+}  // namespace
+
 void readScreenRow(int y, uint8_t* rgb)
 {
     SDL_PixelFormat* format = screen->format;
     const uint32_t* row = screenRows.row(y);
-    const bool plainChannels =
-        format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+    const int redShift = channelShift(format->Rmask);
+    const int greenShift = channelShift(format->Gmask);
+    const int blueShift = channelShift(format->Bmask);
+    const bool plainChannels = format->BytesPerPixel == 4 && redShift >= 0 && greenShift >= 0 && blueShift >= 0;
     for (int x = 0; x < screenWidth; ++x, rgb += 3) {
         if (plainChannels) {
             // What SDL_GetRGB gives for 8-bit channels, without a call per pixel.
-            rgb[0] = static_cast<uint8_t>((row[x] & format->Rmask) >> format->Rshift);
-            rgb[1] = static_cast<uint8_t>((row[x] & format->Gmask) >> format->Gshift);
-            rgb[2] = static_cast<uint8_t>((row[x] & format->Bmask) >> format->Bshift);
+            rgb[0] = static_cast<uint8_t>(row[x] >> redShift);
+            rgb[1] = static_cast<uint8_t>(row[x] >> greenShift);
+            rgb[2] = static_cast<uint8_t>(row[x] >> blueShift);
         } else {
             SDL_GetRGB(row[x], format, &rgb[0], &rgb[1], &rgb[2]);
         }
