@@ -197,15 +197,17 @@ async function runTest() {
     path = writeFile('/test.keys', new Uint8Array(await response.arrayBuffer()));
   }
   const hasSeed = page.fixedSeed !== undefined;
+  const started = performance.now();
   page.onEnded = () => {
+    byId('timing').dataset.runMs = performance.now() - started;
     trace.textContent = text(Module._ringmote_trace());
     trace.hidden = false;
     document.title = 'done';
   };
   setStatus('Running the test…');
-  const started = withString(path, (pointer) => Module._ringmote_test(pointer, hasSeed ? 1 : 0,
+  const running = withString(path, (pointer) => Module._ringmote_test(pointer, hasSeed ? 1 : 0,
     hasSeed ? page.fixedSeed : 0, frames, params.get('summary') === '1' ? 1 : 0));
-  if (!started) fail(text(Module._ringmote_error()));
+  if (!running) fail(text(Module._ringmote_error()));
 }
 
 function start() {

@@ -32,8 +32,8 @@ enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, en
 constexpr const char* recordingPath = "/game.rec";
 constexpr const char* tracePath = "/game.trace";
 
-// How many unpaced frames a test run plays before it lets the browser run.
-constexpr int testFramesPerCall = 64;
+// How long a test run plays unpaced frames before it lets the browser run, in milliseconds.
+constexpr double testSliceMs = 50.0;
 // The frame times kept for the page's median and 99th percentile.
 constexpr size_t framesTimed = 4096;
 
@@ -183,7 +183,8 @@ void pagedFrame(void*)
 
 void testFrames(void*)
 {
-    for (int i = 0; i < testFramesPerCall && page.game.state != MatchState::Exit; ++i)
+    const double start = webMilliseconds();
+    while (page.game.state != MatchState::Exit && webMilliseconds() - start < testSliceMs)
         playOneFrame();
     if (page.game.state == MatchState::Exit) {
         flipScreen();
