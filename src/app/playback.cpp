@@ -4,7 +4,6 @@
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "match/game_state.h"
-#include "replay/held_keys.h"
 
 #include <chrono>
 #include <thread>
@@ -12,21 +11,17 @@
 Platform Playback::platform()
 {
     Platform platform = passThrough(this);
-    platform.keyState = [](void* self) { return static_cast<Playback*>(self)->input.keyState(frameCounter); };
-    platform.pollEvent = [](void* self) { return static_cast<Playback*>(self)->pollEvent(); };
+    platform.readInput = [](void* self) { return static_cast<Playback*>(self)->readInput(); };
     platform.afterFlip = [](void* self, const GameState& game) {
         return static_cast<Playback*>(self)->afterFlip(game);
     };
     return platform;
 }
 
-int Playback::pollEvent()
+FrameInput Playback::readInput()
 {
-    if (viewerPolledIn != frameCounter) {
-        viewerPolledIn = frameCounter;
-        ending = viewerEnds() || ending;
-    }
-    return input.pollEvent(frameCounter);
+    ending = viewerEnds() || ending;
+    return input.inputAt(frameCounter);
 }
 
 bool Playback::afterFlip(const GameState& game)
@@ -42,14 +37,8 @@ bool Playback::afterFlip(const GameState& game)
 
 bool Playback::viewerEnds()
 {
-    bool closed = false;
-    for (int type = inner.pollEvent(inner.context); type != noEvent; type = inner.pollEvent(inner.context)) {
-        if (type == quitEvent)
-            closed = true;
-        else if (type == exposeEvent)
-            inner.flip(inner.context);
-    }
-    return closed || heldKeys(inner.keyState(inner.context)).escape;
+    const FrameInput viewer = inner.readInput(inner.context);
+    return viewer.closeRequested || viewer.escape;
 }
 
 void Playback::holdLastFrame()

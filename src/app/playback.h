@@ -21,7 +21,7 @@ public:
     const Platform inner;
 
 private:
-    int pollEvent();
+    FrameInput readInput();
     bool afterFlip(const GameState& game);
     // Takes the viewer's events; true if they asked to end the program.
     bool viewerEnds();
@@ -29,6 +29,5 @@ private:
 
     const KeyScript& script;
     ScriptInput input;
-    int32_t viewerPolledIn = 0;  // the frame whose live events have been taken
-    bool ending = false;         // the viewer asked to end the program
+    bool ending = false;  // the viewer asked to end the program
 };

@@ -22,11 +22,7 @@ Platform passThrough(Wrapper* wrapper)
         wrapper,
         [](void* self) {
             const Platform& in = static_cast<Wrapper*>(self)->inner;
-            return in.keyState(in.context);
-        },
-        [](void* self) {
-            const Platform& in = static_cast<Wrapper*>(self)->inner;
-            return in.pollEvent(in.context);
+            return in.readInput(in.context);
         },
         [](void* self) {
             const Platform& in = static_cast<Wrapper*>(self)->inner;

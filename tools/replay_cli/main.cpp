@@ -1,17 +1,17 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
-#include "replay_cli/clip_recorder.h"
-#include "replay_cli/command_line.h"
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
+#include "io/output_file.h"
 #include "loop/game_loop.h"
+#include "media/png_writer.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
-#include "io/output_file.h"
-#include "media/png_writer.h"
 #include "replay/script_input.h"
 #include "replay/trace.h"
+#include "replay_cli/clip_recorder.h"
+#include "replay_cli/command_line.h"
 #include "replay_cli/script_options.h"
 
 #include <cerrno>
@@ -47,8 +47,7 @@ public:
     Platform platform()
     {
         return Platform{this,
-                        [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
-                        [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
+                        [](void* self) { return static_cast<Replay*>(self)->input.inputAt(frameCounter); },
                         [](void*) { return uint32_t{0}; },
                         [](void* self) { static_cast<Replay*>(self)->flip(); },
                         [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
