@@ -68,7 +68,7 @@ function showButtons(mode) {
 
 function play() {
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
-  page.endedBy = 'The game has ended (Escape).';
+  page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
   if (!Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
     setStatus('Cannot start the game: ' + text(Module._ringmote_error()));
     return;
@@ -78,14 +78,17 @@ function play() {
 }
 
 function watch(name, contents) {
-  const path = writeFile('/watch.rec', contents);
+  // Under its own name, so that what the reader says about it names the file.
+  const path = writeFile('/' + (name.split('/').pop().replace(/[^A-Za-z0-9._-]/g, '_') || 'recording'), contents);
   const hasSeed = page.fixedSeed !== undefined;
-  if (!Module._ringmote_watch(path, hasSeed ? 1 : 0, hasSeed ? page.fixedSeed : 0,
-    params.get('trace') === '1' ? 1 : 0)) {
+  const watching = withString(path, (pointer) => Module._ringmote_watch(pointer, hasSeed ? 1 : 0,
+    hasSeed ? page.fixedSeed : 0, params.get('trace') === '1' ? 1 : 0));
+  if (!watching) {
     setStatus(`Cannot watch ${name}: ` + text(Module._ringmote_error()));
+    showButtons(Mode.ended);
     return;
   }
-  page.endedBy = `The recording ${name} has ended.`;
+  page.endedBy = `The recording ${name} has ended. Play again to play.`;
   setStatus(`Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
 }
@@ -151,7 +154,7 @@ function afterFrame() {
     }
     showButtons(Mode.ended);
     const error = text(Module._ringmote_error());
-    setStatus(page.endedBy + (error ? ' ' + error : '') + ' Play again, or download the recording.');
+    setStatus((error ? error + ' ' : '') + page.endedBy);
   } else if (values[Panel.state] === State.winner && values[Panel.mode] === Mode.playing) {
     setStatus(`Player ${values[Panel.winner] + 1} wins. Either player's key starts the next match.`);
   } else if (values[Panel.mode] === Mode.playing) {

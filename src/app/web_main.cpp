@@ -5,9 +5,9 @@
 #include "app/recorder.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
-#include "gfx/erase.h"
-#include "gfx/field.h"
+#include "core/random.h"
 #include "loop/game_loop.h"
+#include "loop/snapshot.h"
 #include "match/match.h"
 #include "platform/video.h"
 #include "platform/web_platform.h"
@@ -17,8 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,8 +62,7 @@ public:
     {
         Platform platform = webPlatform();
         platform.context = this;
-        platform.keyState = [](void* self) { return static_cast<TestRun*>(self)->input.keyState(frameCounter); };
-        platform.pollEvent = [](void* self) { return static_cast<TestRun*>(self)->input.pollEvent(frameCounter); };
+        platform.readInput = [](void* self) { return static_cast<TestRun*>(self)->input.inputAt(frameCounter); };
         // The canvas shows nothing the trace needs; it is drawn once, at the end.
         platform.flip = [](void*) {};
         platform.afterFlip = [](void* self, const GameState& game) {
@@ -97,8 +94,7 @@ public:
     {
         Platform platform = webPlatform();
         platform.context = this;
-        platform.keyState = [](void* self) { return static_cast<Watching*>(self)->input.keyState(frameCounter); };
-        platform.pollEvent = [](void* self) { return static_cast<Watching*>(self)->input.pollEvent(frameCounter); };
+        platform.readInput = [](void* self) { return static_cast<Watching*>(self)->input.inputAt(frameCounter); };
         platform.afterFlip = [](void* self, const GameState&) {
             const Watching& watching = *static_cast<Watching*>(self);
             return !watching.script.lastFrame || frameCounter < *watching.script.lastFrame;
@@ -150,8 +146,7 @@ void fillPanel()
 void playOneFrame()
 {
     GameState& game = page.game;
-    if (game.state == MatchState::MatchOver)
-        startMatch(game);
+    startMatchIfOver(game);
     const MatchState before = game.state;
     const double start = webMilliseconds();
     runFrame(game, page.platform);
@@ -159,13 +154,12 @@ void playOneFrame()
     if (page.mode == Mode::playing && game.state == MatchState::Winner && before != MatchState::Winner)
         ++page.panel.wins[game.winnerIndex];
     fillPanel();
-    if (game.state != MatchState::Playing && game.state != MatchState::Winner)
-        endMatch(game);
 }
 
 void finishGame()
 {
     stopFrames();
+    endMatch(page.game);
     if (page.recorder && !page.recorder->finish(frameCounter))
         page.error = page.recorder->error();
     if (page.traceLog && !page.traceLog->finish())
@@ -193,6 +187,8 @@ void testFrames(void*)
 }
 
 // Every run starts as the program does: frame 0, clear flags, a black screen, the seed drawn from.
+GameSnapshot programStart;
+
 bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
 {
     stopFrames();
@@ -204,19 +200,13 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
             return false;
         page.platform = page.traceLog->platform();
     }
-    if (page.game.state == MatchState::Playing || page.game.state == MatchState::Winner)
-        endMatch(page.game);
-    page.game = GameState{};
     if (!screenOpen) {
         startUp(seed, stdout);
+        saveSnapshot(GameState{}, programStart);
         screenOpen = true;
     }
-    std::srand(seed);
-    frameCounter = 0;
-    channelMask = ChannelMask{};
-    sweepReversed = 0;
-    for (int y = 0; y < screenHeight; ++y)
-        std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
+    restoreSnapshot(programStart, page.game);
+    seedRandom(seed);
     releaseWebKeys();
     page.framesMeasured = 0;
     page.mode = mode;

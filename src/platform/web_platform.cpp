@@ -6,8 +6,8 @@
 
 namespace {
 
-uint8_t keys[keyStateSize] = {};
-int pendingCloseRequests = 0;
+FrameInput held;  // the keys as the page last reported them
+bool closeRequested = false;
 void (*pageFrame)(void*) = nullptr;
 void* pageFrameArgument = nullptr;
 
@@ -37,17 +37,13 @@ EM_JS(void, cancelFrames, (), {
 });
 // clang-format on
 
-const uint8_t* webKeyState(void*)
+// The page's close requests since the last frame, then its keys.
+FrameInput webReadInput(void*)
 {
-    return keys;
-}
-
-int webPollEvent(void*)
-{
-    if (pendingCloseRequests == 0)
-        return noEvent;
-    --pendingCloseRequests;
-    return quitEvent;
+    FrameInput input = held;
+    input.closeRequested = closeRequested;
+    closeRequested = false;
+    return input;
 }
 
 uint32_t webTicks(void*)
@@ -63,16 +59,21 @@ void webFlip(void*)
 }  // namespace
 
 // Called by the page's script. Codes are the game's key codes (1, Return, Escape); others are ignored.
-extern "C" EMSCRIPTEN_KEEPALIVE void ringmote_key(int code, int held)
+extern "C" EMSCRIPTEN_KEEPALIVE void ringmote_key(int code, int down)
 {
-    if (code >= 0 && code < keyStateSize)
-        keys[code] = held != 0 ? 1 : 0;
+    const bool isDown = down != 0;
+    if (code == keyFirstPlayer)
+        held.firstPlayer = isDown;
+    else if (code == keyReturn)
+        held.secondPlayer = isDown;
+    else if (code == keyEscape)
+        held.escape = isDown;
 }
 
 // The page's "New match": what closing the window does.
 extern "C" EMSCRIPTEN_KEEPALIVE void ringmote_close_request()
 {
-    ++pendingCloseRequests;
+    closeRequested = true;
 }
 
 // The page's timer calls this for every frame; false once the frames have stopped.
@@ -86,14 +87,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ringmote_run_frame()
 
 Platform webPlatform()
 {
-    return Platform{nullptr, webKeyState, webPollEvent, webTicks, webFlip, nullptr, false, nullptr};
+    return Platform{nullptr, webReadInput, webTicks, webFlip, nullptr, false, nullptr};
 }
 
 void releaseWebKeys()
 {
-    for (uint8_t& key : keys)
-        key = 0;
-    pendingCloseRequests = 0;
+    held = FrameInput{};
+    closeRequested = false;
 }
 
 double webMilliseconds()

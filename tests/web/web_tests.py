@@ -112,7 +112,8 @@ class Browser:
                   windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
 
     def panel(self):
-        return self.evaluate("Array.from(panel())")
+        """The page's panel (see page.js), or fourteen zeros while the game is still loading."""
+        return self.evaluate("Module.HEAP32 ? Array.from(panel()) : new Array(14).fill(0)")
 
     def close(self):
         try:
