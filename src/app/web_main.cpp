@@ -168,6 +168,13 @@ void finishGame()
     fillPanel();
 }
 
+// A run the page leaves for another ends as Escape ends it, its recording and trace complete.
+void endCurrentRun()
+{
+    if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing)
+        finishGame();
+}
+
 void pagedFrame(void*)
 {
     playOneFrame();
@@ -242,6 +249,7 @@ extern "C" {
 // A live game from the seed, recorded as it is played; traced, its trace is ringmote_run_trace().
 int ringmote_play(uint32_t seed, int traced)
 {
+    endCurrentRun();
     page.recorder.reset();
     page.recorder.emplace(webPlatform());
     std::string error;
@@ -259,6 +267,7 @@ int ringmote_play(uint32_t seed, int traced)
 // Watches the recording (or key script) at path; a seed of the page's own, if any, wins over its own.
 int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
 {
+    endCurrentRun();
     page.recorder.reset();
     page.watching.reset();
     Watching& watching = page.watching.emplace();
@@ -278,6 +287,7 @@ int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
 // it can; the trace is then ringmote_trace(). Seed and frames as for ringmote-replay.
 int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, int summary)
 {
+    endCurrentRun();
     page.recorder.reset();
     page.test.reset();
     TestRun& test = page.test.emplace();
@@ -302,8 +312,7 @@ int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, 
 // The viewer's Escape: stops watching, as it ends the program in the window.
 void ringmote_stop()
 {
-    if (page.mode == Mode::playing || page.mode == Mode::watching)
-        finishGame();
+    endCurrentRun();
 }
 
 const char* ringmote_trace()
