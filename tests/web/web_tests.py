@@ -236,7 +236,9 @@ def replay_trace(replay_tool, recording, scratch):
 
 
 def case_page(browser, server, source, replay_tool, scratch):
-    seed = 1000 + os.getpid() % 1000
+    # Seed 5's first match sweeps in blue: nothing but the players is drawn in their colours,
+    # while a red or green sweep erases in (100, 0, 0) or (0, 100, 0).
+    seed = 5
     browser.open(server.url(f"seed={seed}&trace=1"))
     wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
     time.sleep(1)
