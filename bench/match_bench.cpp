@@ -179,9 +179,13 @@ BENCHMARK(playFrameBench)->Name("playFrame")->Unit(benchmark::kMicrosecond);
 
 // A scripted platform as the replay tool runs under the dummy driver: every key
 // up, no events, no clock, the flip skipped, no trace line (as with --summary).
-const Platform replayPlatform{
-    nullptr, [](void*) { return FrameInput{}; }, [](void*) { return uint32_t{0}; }, [](void*) {}, nullptr, false,
-    nullptr};
+const Platform replayPlatform{nullptr,
+                              [](void*, const GameState&) { return FrameInput{}; },
+                              [](void*) { return uint32_t{0}; },
+                              [](void*) {},
+                              nullptr,
+                              false,
+                              nullptr};
 
 // One whole replay frame: runFrame (clock, counter, events, playFrame, flip)
 // with the replay's platform.

@@ -11,16 +11,18 @@
 Platform Playback::platform()
 {
     Platform platform = passThrough(this);
-    platform.readInput = [](void* self) { return static_cast<Playback*>(self)->readInput(); };
+    platform.readInput = [](void* self, const GameState& game) {
+        return static_cast<Playback*>(self)->readInput(game);
+    };
     platform.afterFlip = [](void* self, const GameState& game) {
         return static_cast<Playback*>(self)->afterFlip(game);
     };
     return platform;
 }
 
-FrameInput Playback::readInput()
+FrameInput Playback::readInput(const GameState& game)
 {
-    ending = viewerEnds() || ending;
+    ending = viewerEnds(game) || ending;
     return input.inputAt(frameCounter);
 }
 
@@ -29,20 +31,20 @@ bool Playback::afterFlip(const GameState& game)
     if (ending)
         return false;
     if (script.lastFrame && frameCounter >= *script.lastFrame && game.state != MatchState::Exit) {
-        holdLastFrame();
+        holdLastFrame(game);
         return false;
     }
     return innerAfterFlip(inner, game);
 }
 
-bool Playback::viewerEnds()
+bool Playback::viewerEnds(const GameState& game)
 {
-    const FrameInput viewer = inner.readInput(inner.context);
+    const FrameInput viewer = inner.readInput(inner.context, game);
     return viewer.closeRequested || viewer.escape;
 }
 
-void Playback::holdLastFrame()
+void Playback::holdLastFrame(const GameState& game)
 {
-    while (!viewerEnds())
+    while (!viewerEnds(game))
         std::this_thread::sleep_for(std::chrono::milliseconds(framePeriodMs));
 }

@@ -21,11 +21,11 @@ public:
     const Platform inner;
 
 private:
-    FrameInput readInput();
+    FrameInput readInput(const GameState& game);
     bool afterFlip(const GameState& game);
     // Takes the viewer's events; true if they asked to end the program.
-    bool viewerEnds();
-    void holdLastFrame();
+    bool viewerEnds(const GameState& game);
+    void holdLastFrame(const GameState& game);
 
     const KeyScript& script;
     ScriptInput input;

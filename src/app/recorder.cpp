@@ -16,7 +16,9 @@ bool Recorder::create(const std::string& path, uint32_t seed, std::string& error
 Platform Recorder::platform()
 {
     Platform platform = passThrough(this);
-    platform.readInput = [](void* self) { return static_cast<Recorder*>(self)->readInput(); };
+    platform.readInput = [](void* self, const GameState& game) {
+        return static_cast<Recorder*>(self)->readInput(game);
+    };
     platform.afterFlip = [](void* self, const GameState& game) {
         return static_cast<Recorder*>(self)->afterFlip(game);
     };
@@ -29,9 +31,9 @@ bool Recorder::finish(int32_t lastFrame)
     return file.close();
 }
 
-FrameInput Recorder::readInput()
+FrameInput Recorder::readInput(const GameState& game)
 {
-    thisFrame = inner.readInput(inner.context);
+    thisFrame = inner.readInput(inner.context, game);
     return thisFrame;
 }
 

@@ -23,7 +23,7 @@ public:
     const Platform inner;
 
 private:
-    FrameInput readInput();
+    FrameInput readInput(const GameState& game);
     // Writes the frame's entry if anything changed; false ends the run (a failed
     // write, or a caught SIGINT or SIGTERM).
     bool afterFlip(const GameState& game);

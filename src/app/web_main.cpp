@@ -62,7 +62,9 @@ public:
     {
         Platform platform = webPlatform();
         platform.context = this;
-        platform.readInput = [](void* self) { return static_cast<TestRun*>(self)->input.inputAt(frameCounter); };
+        platform.readInput = [](void* self, const GameState&) {
+            return static_cast<TestRun*>(self)->input.inputAt(frameCounter);
+        };
         // The canvas shows nothing the trace needs; it is drawn once, at the end.
         platform.flip = [](void*) {};
         platform.afterFlip = [](void* self, const GameState& game) {
@@ -94,7 +96,9 @@ public:
     {
         Platform platform = webPlatform();
         platform.context = this;
-        platform.readInput = [](void* self) { return static_cast<Watching*>(self)->input.inputAt(frameCounter); };
+        platform.readInput = [](void* self, const GameState&) {
+            return static_cast<Watching*>(self)->input.inputAt(frameCounter);
+        };
         platform.afterFlip = [](void* self, const GameState&) {
             const Watching& watching = *static_cast<Watching*>(self);
             return !watching.script.lastFrame || frameCounter < *watching.script.lastFrame;

@@ -58,7 +58,7 @@ void runFrame(GameState& game, const Platform& platform)
 {
     frameStart = platform.ticks(platform.context);
     advanceFrameCounter();
-    playInput(game, platform.readInput(platform.context));
+    playInput(game, platform.readInput(platform.context, game));
     platform.flip(platform.context);
     if (platform.afterFlip != nullptr && !platform.afterFlip(platform.context, game))
         game.state = MatchState::Exit;

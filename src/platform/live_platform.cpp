@@ -12,7 +12,7 @@ static_assert(quitEvent == SDL_QUIT);
 
 namespace {
 
-FrameInput liveReadInput(void*)
+FrameInput liveReadInput(void*, const GameState&)
 {
     FrameInput input;
     SDL_Event event;

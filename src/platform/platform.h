@@ -13,8 +13,10 @@ struct Platform {
     // Handed back to every hook.
     void* context;
     // The frame's input, once per frame after its start time and counter: drains
-    // the window's events (a close request is noted), then reads the keys.
-    FrameInput (*readInput)(void* context);
+    // the window's events (a close request is noted), then reads the keys. `game`
+    // is the game as the frame finds it, for an input source that watches the play
+    // (a computer player); the keyboard ignores it.
+    FrameInput (*readInput)(void* context, const GameState& game);
     // Milliseconds since start-up; wraps after 2^32.
     uint32_t (*ticks)(void* context);
     // Shows the frame.

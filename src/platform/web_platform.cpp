@@ -38,7 +38,7 @@ EM_JS(void, cancelFrames, (), {
 // clang-format on
 
 // The page's close requests since the last frame, then its keys.
-FrameInput webReadInput(void*)
+FrameInput webReadInput(void*, const GameState&)
 {
     FrameInput input = held;
     input.closeRequested = closeRequested;

@@ -22,7 +22,7 @@ constexpr int32_t mostPositive = std::numeric_limits<int32_t>::max();
 constexpr int32_t mostNegative = std::numeric_limits<int32_t>::min();
 
 const FrameInput noKeysHeld;
-FrameInput idleKeyboard(void*)
+FrameInput idleKeyboard(void*, const GameState&)
 {
     return noKeysHeld;
 }

@@ -95,7 +95,7 @@ Platform ScriptedPlatform::platform(bool paced)
 {
     return Platform{
         this,
-        [](void* self) { return static_cast<ScriptedPlatform*>(self)->readInput(); },
+        [](void* self, const GameState&) { return static_cast<ScriptedPlatform*>(self)->readInput(); },
         [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
         [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
         [](void* self, const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },
