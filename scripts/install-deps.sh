@@ -22,6 +22,7 @@ test_packages=(
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3 python3-xlib webp
   desktop-file-utils appstream lintian groff-base man-db
+  emscripten chromium python3-websocket
 )
 
 case "${1:---test}" in

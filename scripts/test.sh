@@ -3,7 +3,8 @@
 # every test:
 # - the plain build (build/): everything, benchmarks and the package included;
 #   runs the unit tests, golden traces, real-window tests under Xvfb (label
-#   window), and the installed tree and the Debian package (label install);
+#   window), the installed tree and the Debian package (label install), and the
+#   game in a web page in headless Chromium (label web, built by scripts/build-web.sh);
 # - the sanitizer build (build-sanitize/, AddressSanitizer + UndefinedBehaviorSanitizer):
 #   its job is memory and undefined-behaviour faults in the code that runs, so it
 #   builds only the game, ringmote-replay, the unit tests and the golden checks'
@@ -21,6 +22,7 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITIZE=ON -DRINGMOTE_TESTS=ON \
   -DRINGMOTE_BENCHMARKS=OFF -DRINGMOTE_PACKAGE=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
+scripts/build-web.sh
 
 status=0
 echo "== fuzzing the replay tool's parsers =="
@@ -28,5 +30,5 @@ scripts/fuzz.sh 20000 || status=1
 echo "== plain build =="
 ctest --test-dir build --output-on-failure -j"$jobs" -LE soak || status=1
 echo "== sanitizer build =="
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|install' || status=1
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|install|web' || status=1
 exit $status

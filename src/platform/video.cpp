@@ -1,19 +1,14 @@
 #include "platform/video.h"
 
 #include "platform/exit_guard.h"
+#include "platform/screen_surface.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-SDL_Surface* screen = nullptr;
-PixelRows screenRows;
 
 namespace {
-
-uint32_t openings = 0;
 
 [[noreturn]] void failStartUp(std::FILE* report, const char* format, const char* reason)
 {
@@ -34,17 +29,6 @@ bool fellBackToInvisibleWindow()
 }
 
 }  // namespace
-
-uint32_t mapColour(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return SDL_MapRGB(screen->format, red, green, blue);
-}
-
-void putPixelOnSurface(SDL_Surface* surface, int x, int y, uint32_t colour)
-{
-    auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    reinterpret_cast<uint32_t*>(row)[x] = colour;
-}
 
 void openScreen(std::FILE* report)
 {
@@ -67,13 +51,7 @@ void openScreen(std::FILE* report)
     screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr)
         failStartUp(report, "Unable to set video mode: %s\n", SDL_GetError());
-    screenRows = PixelRows{static_cast<uint8_t*>(screen->pixels), screen->pitch};
-    ++openings;
-    // Column 1023 and row 767 show the first surface until something paints
-    // them; start from black whatever memory the allocator handed over.
-    for (int y = 0; y < screenHeight; ++y)
-        std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
-    SDL_WM_SetCaption("Ringmote", nullptr);
+    adoptScreen();
 }
 
 void setWindowIcon(int size, const uint8_t* rgba)
@@ -105,27 +83,4 @@ std::string videoDriverName()
     char name[64];
     const char* driver = SDL_VideoDriverName(name, sizeof name);
     return driver != nullptr ? driver : "";
-}
-
-uint32_t screenGeneration()
-{
-    return openings;
-}
-
-void readScreenRow(int y, uint8_t* rgb)
-{
-    SDL_PixelFormat* format = screen->format;
-    const uint32_t* row = screenRows.row(y);
-    const bool plainChannels =
-        format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
-    for (int x = 0; x < screenWidth; ++x, rgb += 3) {
-        if (plainChannels) {
-            // What SDL_GetRGB gives for 8-bit channels, without a call per pixel.
-            rgb[0] = static_cast<uint8_t>((row[x] & format->Rmask) >> format->Rshift);
-            rgb[1] = static_cast<uint8_t>((row[x] & format->Gmask) >> format->Gshift);
-            rgb[2] = static_cast<uint8_t>((row[x] & format->Bmask) >> format->Bshift);
-        } else {
-            SDL_GetRGB(row[x], format, &rgb[0], &rgb[1], &rgb[2]);
-        }
-    }
 }
