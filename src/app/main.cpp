@@ -6,7 +6,9 @@
 #include "app/stop_signals.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
+#include "io/cannot_write.h"
 #include "io/quote.h"
+#include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
 #include "platform/standard_streams.h"
@@ -22,20 +24,16 @@
 
 namespace {
 
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
-
 [[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr, "ringmote: %s\n", why.c_str());
-    std::exit(exitUsage);
+    refuseAndExit("ringmote", why, exitRefused);
 }
 
 int printAndExit(const std::string& text)
 {
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "ringmote: cannot write to standard output: %s\n", std::strerror(errno));
-        return exitFailure;
+        reportLine("ringmote", cannotWrite("to standard output", std::strerror(errno)));
+        return exitFailed;
     }
     return 0;
 }
@@ -112,12 +110,12 @@ int main(int argc, char** argv)
 
     if (!options.tracePath.empty() && !trace.finish()) {
         std::fprintf(stderr, "ringmote: %s\n", trace.error().c_str());
-        status = exitFailure;
+        status = exitFailed;
     }
     if (!options.recordPath.empty()) {
         if (!recorder.finish(frameCounter)) {
             std::fprintf(stderr, "ringmote: %s\n", recorder.error().c_str());
-            status = exitFailure;
+            status = exitFailed;
         } else if (caughtStopSignal() != 0 && status == 0) {
             status = 128 + caughtStopSignal();
         }

@@ -2,7 +2,9 @@
 // prints one trace line per frame.
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
+#include "io/cannot_write.h"
 #include "io/output_file.h"
+#include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "media/png_writer.h"
 #include "platform/standard_streams.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitFailed = 1;
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
     "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
@@ -94,13 +94,12 @@ private:
 
 void report(const std::string& why)
 {
-    std::fprintf(stderr, "ringmote-replay: %s\n", why.c_str());
+    reportLine("ringmote-replay", why);
 }
 
 [[noreturn]] void refuse(const std::string& why)
 {
-    report(why);
-    std::exit(exitUsage);
+    refuseAndExit("ringmote-replay", why, exitRefused);
 }
 
 // The trace stream's last bytes and its close, checked unless a write has already failed.
@@ -112,7 +111,7 @@ int finishTrace(int traceError)
         traceError = errno;
     if (traceError == 0)
         return 0;
-    report(std::string("cannot write the trace: ") + std::strerror(traceError));
+    report(cannotWrite("the trace", std::strerror(traceError)));
     return exitFailed;
 }
 
