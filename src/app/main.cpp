@@ -6,7 +6,6 @@
 #include "app/stop_signals.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
-#include "io/cannot_write.h"
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
@@ -15,10 +14,8 @@
 #include "replay/key_script.h"
 #include "ringmote_version.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -27,24 +24,6 @@ namespace {
 [[noreturn]] void refuse(const std::string& why)
 {
     refuseAndExit("ringmote", why, exitRefused);
-}
-
-int printAndExit(const std::string& text)
-{
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        reportLine("ringmote", cannotWrite("to standard output", std::strerror(errno)));
-        return exitFailed;
-    }
-    return 0;
-}
-
-// Whether two names lead to one existing file.
-bool sameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {};
-    struct stat second {};
-    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
@@ -58,6 +37,32 @@ uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
     return *recording.seed;
 }
 
+// Opens the recording and the trace, and empties them only once every check has
+// passed: a refused run leaves every file as it was.
+void openOutputs(const GameOptions& options, uint32_t seed, Recorder& recorder, TraceLog& trace)
+{
+    const auto refuseAll = [&](const std::string& why) {
+        recorder.file().abandon();
+        trace.file().abandon();
+        refuse(why);
+    };
+    std::string error;
+    if (!options.recordPath.empty() && !recorder.open(options.recordPath, error))
+        refuseAll(error);
+    if (!options.tracePath.empty()) {
+        if (!trace.open(options.tracePath, error))
+            refuseAll(error);
+        if (trace.file().isFile(options.playPath))
+            refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.playPath));
+        if (trace.file().isSameFile(recorder.file()))
+            refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.recordPath));
+    }
+    if (!options.recordPath.empty() && !recorder.start(seed, error))
+        refuseAll(error);
+    if (!options.tracePath.empty() && !trace.start(error))
+        refuseAll(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -67,9 +72,9 @@ int main(int argc, char** argv)
     std::string error;
     switch (parseGameOptions(argc, argv, options, error)) {
         case GameCommand::showHelp:
-            return printAndExit(gameUsage());
+            return printToStandardOutput("ringmote", gameUsage());
         case GameCommand::showVersion:
-            return printAndExit(std::string("ringmote ") + RINGMOTE_VERSION + "\n");
+            return printToStandardOutput("ringmote", std::string("ringmote ") + RINGMOTE_VERSION + "\n");
         case GameCommand::refuse:
             refuse(error);
         case GameCommand::play:
@@ -86,35 +91,26 @@ int main(int argc, char** argv)
     Recorder recorder(live);
     Playback playback(live, recording);
     Platform platform = live;
-    if (!options.recordPath.empty()) {
-        if (!recorder.create(options.recordPath, seed, error))
-            refuse(error);
+    if (!options.recordPath.empty())
         platform = recorder.platform();
-    } else if (!options.playPath.empty()) {
+    else if (!options.playPath.empty())
         platform = playback.platform();
-    }
     TraceLog trace(platform);
-    if (!options.tracePath.empty()) {
-        for (const std::string* other : {&options.playPath, &options.recordPath}) {
-            if (sameFile(options.tracePath, *other))
-                refuse("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(*other));
-        }
-        if (!trace.create(options.tracePath, error))
-            refuse(error);
+    openOutputs(options, seed, recorder, trace);
+    if (!options.tracePath.empty())
         platform = trace.platform();
-    }
     if (!options.recordPath.empty())
         catchStopSignals();
 
     int status = gameMain(platform, seed);
 
     if (!options.tracePath.empty() && !trace.finish()) {
-        std::fprintf(stderr, "ringmote: %s\n", trace.error().c_str());
+        reportLine("ringmote", trace.error());
         status = exitFailed;
     }
     if (!options.recordPath.empty()) {
         if (!recorder.finish(frameCounter)) {
-            std::fprintf(stderr, "ringmote: %s\n", recorder.error().c_str());
+            reportLine("ringmote", recorder.error());
             status = exitFailed;
         } else if (caughtStopSignal() != 0 && status == 0) {
             status = 128 + caughtStopSignal();

@@ -10,4 +10,8 @@ constexpr int exitRefused = 2;  // refused before it started: a bad command line
 void reportLine(const char* program, const std::string& why, std::FILE* stream = stderr);
 
 // Reports as above, then ends the program with `status`.
+// Prints `text` on standard output for --help or --version: 0 when it is all written and
+// flushed, otherwise "program: cannot write to standard output: reason" and exitFailed.
+int printToStandardOutput(const char* program, const std::string& text);
+
 [[noreturn]] void refuseAndExit(const char* program, const std::string& why, int status, std::FILE* stream = stderr);
