@@ -1,5 +1,6 @@
 #include "io/output_file.h"
 
+#include "io/cannot_write.h"
 #include "io/quote.h"
 
 #include <cerrno>
@@ -9,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string cannotWrite(const std::string& path, const std::string& reason)
-{
-    return "cannot write " + quoted(path) + ": " + reason;
-}
 
 // The folder the target lives in, so that the final rename stays on one file system.
 std::string folderOf(const std::string& path)
@@ -38,15 +34,15 @@ bool OutputFile::open(const std::string& targetPath, std::string& error)
     struct stat info {};
     if (::stat(targetPath.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            error = cannotWrite(targetPath, std::strerror(EISDIR));
+            error = cannotWrite(quoted(targetPath), std::strerror(EISDIR));
             return false;
         }
         if (!S_ISREG(info.st_mode)) {
-            error = cannotWrite(targetPath, "not a regular file");
+            error = cannotWrite(quoted(targetPath), "not a regular file");
             return false;
         }
         if (::access(targetPath.c_str(), W_OK) != 0) {
-            error = cannotWrite(targetPath, std::strerror(errno));
+            error = cannotWrite(quoted(targetPath), std::strerror(errno));
             return false;
         }
         mode = info.st_mode & 0777;
@@ -54,14 +50,14 @@ bool OutputFile::open(const std::string& targetPath, std::string& error)
     std::string pattern = folderOf(targetPath) + "/.ringmote-XXXXXX";
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
-        error = cannotWrite(targetPath, std::strerror(errno));
+        error = cannotWrite(quoted(targetPath), std::strerror(errno));
         return false;
     }
     // mkstemp makes the file 0600.
     ::fchmod(descriptor, mode);
     file = ::fdopen(descriptor, "wb");
     if (file == nullptr) {
-        error = cannotWrite(targetPath, std::strerror(errno));
+        error = cannotWrite(quoted(targetPath), std::strerror(errno));
         ::close(descriptor);
         ::unlink(pattern.c_str());
         return false;
@@ -115,7 +111,7 @@ bool OutputFile::commit(std::string& error)
     if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
         fail(std::strerror(errno));
     if (!failure.empty()) {
-        error = cannotWrite(target, failure);
+        error = cannotWrite(quoted(target), failure);
         discard();
         return false;
     }

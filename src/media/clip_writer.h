@@ -3,6 +3,8 @@
 // averaging and handed to libwebp's animation encoder at once, so memory stays
 // flat in the length of the clip apart from the encoded bytes. A frame that
 // repeats the one before it lengthens that frame instead of adding one.
+#include "core/frame_period.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +16,9 @@ struct WebPPicture;
 struct ClipSettings {
     int width = 0;  // of the frames handed in, in pixels
     int height = 0;
-    int scale = 2;     // 1, 2 or 4: each side is divided by it; it must divide both
-    int quality = -1;  // 0 to 100 for a lossy clip; below 0, lossless
-    int frameMs = 33;  // how long each frame is shown, at most 2^24 - 1
+    int scale = 2;                // 1, 2 or 4: each side is divided by it; it must divide both
+    int quality = -1;             // 0 to 100 for a lossy clip; below 0, lossless
+    int frameMs = framePeriodMs;  // how long each frame is shown, at most 2^24 - 1
 };
 
 class ClipWriter {

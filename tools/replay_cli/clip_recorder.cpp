@@ -1,13 +1,8 @@
 #include "replay_cli/clip_recorder.h"
 
-#include "platform/video.h"
+#include "io/cannot_write.h"
 #include "io/quote.h"
-
-namespace {
-
-constexpr int frameMs = 33;
-
-}  // namespace
+#include "platform/video.h"
 
 bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
 {
@@ -19,10 +14,10 @@ bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
     settings.height = screenHeight;
     settings.scale = options.scale;
     settings.quality = options.quality;
-    settings.frameMs = static_cast<int>(options.every) * frameMs;
+    settings.frameMs = static_cast<int>(options.every * framePeriodMs);
     if (!writer.start(settings, error)) {
         output.discard();
-        error = "cannot write " + quoted(options.path) + ": " + error;
+        error = cannotWrite(quoted(options.path), error);
         return false;
     }
     rgb.resize(static_cast<size_t>(screenWidth) * screenHeight * 3);
@@ -48,7 +43,7 @@ bool ClipRecorder::finish(std::string& error)
         writer.finish(output.stream(), failure);
     if (!failure.empty()) {
         output.discard();
-        error = "cannot write " + quoted(options.path) + ": " + failure;
+        error = cannotWrite(quoted(options.path), failure);
         return false;
     }
     return output.commit(error);

@@ -5,6 +5,8 @@
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]]
 // With --keys, the seed and the frame count may come from a recording instead.
+#include "core/frame_period.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -38,7 +40,7 @@ struct ReplayOptions {
 };
 
 // The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.
-constexpr uint64_t longestClipEvery = 16777215 / 33;
+constexpr uint64_t longestClipEvery = 16777215 / framePeriodMs;
 
 // On failure returns false and sets error to one line saying what is wrong.
 bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options, std::string& error);

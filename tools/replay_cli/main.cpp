@@ -2,7 +2,9 @@
 // prints one trace line per frame.
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
+#include "io/cannot_write.h"
 #include "io/output_file.h"
+#include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "media/png_writer.h"
 #include "platform/standard_streams.h"
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitFailed = 1;
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
     "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]; "
@@ -59,15 +59,6 @@ constexpr const char* help =
     "Exit status: 0 when the run is complete; 2 for a bad command line or script,\n"
     "or a file that cannot be written, before any trace; 1 when the trace, the\n"
     "picture or the clip fails while written, or SDL cannot start.\n";
-
-int printAndExit(const std::string& text)
-{
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "ringmote-replay: cannot write to standard output: %s\n", std::strerror(errno));
-        return exitFailed;
-    }
-    return 0;
-}
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -136,13 +127,12 @@ private:
 
 void report(const std::string& why)
 {
-    std::fprintf(stderr, "ringmote-replay: %s\n", why.c_str());
+    reportLine("ringmote-replay", why);
 }
 
 [[noreturn]] void refuse(const std::string& why)
 {
-    report(why);
-    std::exit(exitUsage);
+    refuseAndExit("ringmote-replay", why, exitRefused);
 }
 
 // The trace stream's last bytes and its close, checked unless a write has already failed.
@@ -154,7 +144,7 @@ int finishTrace(int traceError)
         traceError = errno;
     if (traceError == 0)
         return 0;
-    report(std::string("cannot write the trace: ") + std::strerror(traceError));
+    report(cannotWrite("the trace", std::strerror(traceError)));
     return exitFailed;
 }
 
@@ -180,9 +170,9 @@ int main(int argc, char** argv)
     if (!parseCommandLine(argc, argv, replay.options, error))
         refuse(error + " (" + usage + ")");
     if (replay.options.request == ReplayOptions::Request::help)
-        return printAndExit(help);
+        return printToStandardOutput("ringmote-replay", help);
     if (replay.options.request == ReplayOptions::Request::version)
-        return printAndExit(std::string("ringmote-replay ") + RINGMOTE_VERSION + "\n");
+        return printToStandardOutput("ringmote-replay", std::string("ringmote-replay ") + RINGMOTE_VERSION + "\n");
     if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
         refuse(error);
     // A recording gives the seed and the frame count that the command line leaves out.
