@@ -1,18 +1,21 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
-#include "replay_cli/clip_recorder.h"
-#include "replay_cli/command_line.h"
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
+#include "io/output_file.h"
+#include "io/quote.h"
+#include "io/same_file.h"
 #include "loop/game_loop.h"
+#include "media/png_writer.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
-#include "io/output_file.h"
-#include "media/png_writer.h"
 #include "replay/script_input.h"
 #include "replay/trace.h"
+#include "replay_cli/clip_recorder.h"
+#include "replay_cli/command_line.h"
 #include "replay_cli/script_options.h"
+#include "replay_cli/video_recorder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +28,8 @@ constexpr int exitUsage = 2;
 constexpr int exitFailed = 1;
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
-    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
+    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]] [--video "
+    "FILE.mp4|FILE.webm]";
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -42,6 +46,7 @@ public:
     ReplayOptions options;
     KeyScript script;
     ClipRecorder clip;
+    VideoRecorder video;
     int traceError = 0;  // errno of the trace write that failed; 0 while all is well
 
     Platform platform()
@@ -73,6 +78,7 @@ private:
     {
         ++framesRun;
         clip.frameShown(framesRun);
+        video.frameShown(framesRun);
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
             // Each line goes out whole before the next frame, so that a reader who
@@ -126,6 +132,29 @@ bool savePicture(const std::string& path, std::string& error)
     return out.commit(error);
 }
 
+// No output may overwrite the key script or another output, whatever names lead to them.
+bool outputsApart(const ReplayOptions& options, std::string& error)
+{
+    struct Named {
+        const char* option;
+        const std::string& path;
+    };
+    const Named files[] = {{"--keys", options.keysPath},
+                           {"--png", options.pngPath},
+                           {"--clip", options.clip.path},
+                           {"--video", options.videoPath}};
+    for (size_t output = 1; output < std::size(files); ++output) {
+        for (size_t other = 0; other < output; ++other) {
+            if (sameFile(files[output].path, files[other].path)) {
+                error = std::string(files[output].option) + " " + quoted(files[output].path) + " would overwrite " +
+                        files[other].option + " " + quoted(files[other].path);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +171,10 @@ int main(int argc, char** argv)
     // A recording gives the seed and the frame count that the command line leaves out.
     if (!completeFromScript(replay.options, replay.script, error) || !clipStartsInRun(replay.options, error))
         refuse(error + " (" + usage + ")");
+    if (!outputsApart(replay.options, error))
+        refuse(error);
+    // An interrupted run leaves no temporary file behind.
+    OutputFile::removeTemporariesOnSignals();
     // A bad picture path is refused before any trace; an existing picture stays
     // as it was until the new one is complete.
     const std::string& pngPath = replay.options.pngPath;
@@ -149,6 +182,8 @@ int main(int argc, char** argv)
         refuse(error);
 
     if (!replay.options.clip.path.empty() && !replay.clip.open(replay.options.clip, error))
+        refuse(error);
+    if (!replay.options.videoPath.empty() && !replay.video.open(replay.options, error))
         refuse(error);
 
     // Headless unless the environment names drivers of its own.
@@ -161,6 +196,10 @@ int main(int argc, char** argv)
         return traceStatus;
 
     if (replay.clip.active() && !replay.clip.finish(error)) {
+        report(error);
+        return exitFailed;
+    }
+    if (replay.video.active() && !replay.video.finish(error)) {
         report(error);
         return exitFailed;
     }
