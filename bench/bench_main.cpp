@@ -1,5 +1,6 @@
 // Opens the dummy 1024x768x32 surface and builds the field before any
 // benchmark runs, so each one measures only its own work.
+#include "core/random.h"
 #include "gfx/erase.h"
 #include "gfx/field.h"
 #include "platform/video.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     openScreen();
-    std::srand(1);
+    seedRandom(1);
     buildField();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

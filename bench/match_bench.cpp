@@ -24,7 +24,7 @@ constexpr int fixturePickups = 20;
 constexpr int framesPerRestore = 32;
 
 // Every key up: heads roam, swarms close in on their heads.
-const std::array<uint8_t, 512> keysUp{};
+const FrameInput keysUp;
 
 struct PlayerSnapshot {
     int32_t x, y, vx, vy;
@@ -172,7 +172,7 @@ void playFrameBench(benchmark::State& state)
 {
     benchFramesOfPlay(state, [](GameState& game) {
         advanceFrameCounter();
-        playFrame(game, keysUp.data());
+        playFrame(game, keysUp);
     });
 }
 BENCHMARK(playFrameBench)->Name("playFrame")->Unit(benchmark::kMicrosecond);
@@ -180,8 +180,7 @@ BENCHMARK(playFrameBench)->Name("playFrame")->Unit(benchmark::kMicrosecond);
 // A scripted platform as the replay tool runs under the dummy driver: every key
 // up, no events, no clock, the flip skipped, no trace line (as with --summary).
 const Platform replayPlatform{nullptr,
-                              [](void*) { return keysUp.data(); },
-                              [](void*) { return noEvent; },
+                              [](void*, const GameState&) { return FrameInput{}; },
                               [](void*) { return uint32_t{0}; },
                               [](void*) {},
                               nullptr,
@@ -204,7 +203,7 @@ void winnerFrameBench(benchmark::State& state)
     game.state = MatchState::Winner;
     game.winnerIndex = 0;
     for (auto _ : state) {
-        winnerFrame(game, keysUp.data());
+        winnerFrame(game, keysUp);
         benchmark::ClobberMemory();
     }
     if (game.state != MatchState::Winner)

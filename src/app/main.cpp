@@ -6,11 +6,11 @@
 #include "app/stop_signals.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
+#include "io/quote.h"
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
 #include "platform/standard_streams.h"
 #include "replay/key_script.h"
-#include "io/quote.h"
 #include "ringmote_version.h"
 
 #include <cerrno>

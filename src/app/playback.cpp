@@ -4,7 +4,6 @@
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "match/game_state.h"
-#include "replay/held_keys.h"
 
 #include <chrono>
 #include <thread>
@@ -12,21 +11,19 @@
 Platform Playback::platform()
 {
     Platform platform = passThrough(this);
-    platform.keyState = [](void* self) { return static_cast<Playback*>(self)->input.keyState(frameCounter); };
-    platform.pollEvent = [](void* self) { return static_cast<Playback*>(self)->pollEvent(); };
+    platform.readInput = [](void* self, const GameState& game) {
+        return static_cast<Playback*>(self)->readInput(game);
+    };
     platform.afterFlip = [](void* self, const GameState& game) {
         return static_cast<Playback*>(self)->afterFlip(game);
     };
     return platform;
 }
 
-int Playback::pollEvent()
+FrameInput Playback::readInput(const GameState& game)
 {
-    if (viewerPolledIn != frameCounter) {
-        viewerPolledIn = frameCounter;
-        ending = viewerEnds() || ending;
-    }
-    return input.pollEvent(frameCounter);
+    ending = viewerEnds(game) || ending;
+    return input.inputAt(frameCounter);
 }
 
 bool Playback::afterFlip(const GameState& game)
@@ -34,26 +31,20 @@ bool Playback::afterFlip(const GameState& game)
     if (ending)
         return false;
     if (script.lastFrame && frameCounter >= *script.lastFrame && game.state != MatchState::Exit) {
-        holdLastFrame();
+        holdLastFrame(game);
         return false;
     }
     return innerAfterFlip(inner, game);
 }
 
-bool Playback::viewerEnds()
+bool Playback::viewerEnds(const GameState& game)
 {
-    bool closed = false;
-    for (int type = inner.pollEvent(inner.context); type != noEvent; type = inner.pollEvent(inner.context)) {
-        if (type == quitEvent)
-            closed = true;
-        else if (type == exposeEvent)
-            inner.flip(inner.context);
-    }
-    return closed || heldKeys(inner.keyState(inner.context)).escape;
+    const FrameInput viewer = inner.readInput(inner.context, game);
+    return viewer.closeRequested || viewer.escape;
 }
 
-void Playback::holdLastFrame()
+void Playback::holdLastFrame(const GameState& game)
 {
-    while (!viewerEnds())
+    while (!viewerEnds(game))
         std::this_thread::sleep_for(std::chrono::milliseconds(framePeriodMs));
 }

@@ -21,14 +21,13 @@ public:
     const Platform inner;
 
 private:
-    int pollEvent();
+    FrameInput readInput(const GameState& game);
     bool afterFlip(const GameState& game);
     // Takes the viewer's events; true if they asked to end the program.
-    bool viewerEnds();
-    void holdLastFrame();
+    bool viewerEnds(const GameState& game);
+    void holdLastFrame(const GameState& game);
 
     const KeyScript& script;
     ScriptInput input;
-    int32_t viewerPolledIn = 0;  // the frame whose live events have been taken
-    bool ending = false;         // the viewer asked to end the program
+    bool ending = false;  // the viewer asked to end the program
 };

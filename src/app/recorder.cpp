@@ -16,8 +16,9 @@ bool Recorder::create(const std::string& path, uint32_t seed, std::string& error
 Platform Recorder::platform()
 {
     Platform platform = passThrough(this);
-    platform.keyState = [](void* self) { return static_cast<Recorder*>(self)->keyState(); };
-    platform.pollEvent = [](void* self) { return static_cast<Recorder*>(self)->pollEvent(); };
+    platform.readInput = [](void* self, const GameState& game) {
+        return static_cast<Recorder*>(self)->readInput(game);
+    };
     platform.afterFlip = [](void* self, const GameState& game) {
         return static_cast<Recorder*>(self)->afterFlip(game);
     };
@@ -30,36 +31,23 @@ bool Recorder::finish(int32_t lastFrame)
     return file.close();
 }
 
-// The game sees the three keys it reads and nothing else, exactly as they are recorded.
-const uint8_t* Recorder::keyState()
+FrameInput Recorder::readInput(const GameState& game)
 {
-    readThisFrame = heldKeys(inner.keyState(inner.context));
-    keysRead = true;
-    holdKeys(&readThisFrame, keys);
-    return keys;
-}
-
-int Recorder::pollEvent()
-{
-    const int type = inner.pollEvent(inner.context);
-    if (type == quitEvent)
-        closeRequested = true;
-    return type;
+    thisFrame = inner.readInput(inner.context, game);
+    return thisFrame;
 }
 
 bool Recorder::afterFlip(const GameState& game)
 {
-    // A frame that read no keys (a close request's, or between matches) leaves them as they were.
-    const KeyEntry now = keysRead ? readThisFrame : recorded;
-    if (closeRequested || !sameHeldKeys(now, recorded)) {
-        KeyEntry entry = now;
-        entry.frame = frameCounter;
-        entry.closeRequest = closeRequested;
-        if (!file.writeLine(keyEntryLine(entry)))
+    // A close request's frame does no play work and uses no keys: they stay as recorded.
+    FrameInput used = thisFrame.closeRequested ? recorded : thisFrame;
+    used.closeRequested = thisFrame.closeRequested;
+    if (used.closeRequested || !used.sameKeys(recorded)) {
+        if (!file.writeLine(keyEntryLine(KeyEntry{frameCounter, used})))
             return false;
-        recorded = now;
+        recorded = used;
+        recorded.closeRequested = false;
     }
-    keysRead = false;
-    closeRequested = false;
+    thisFrame = FrameInput{};
     return caughtStopSignal() == 0 && innerAfterFlip(inner, game);
 }

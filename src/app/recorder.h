@@ -2,9 +2,8 @@
 // --record: a platform around the live one that writes down, frame by frame,
 // what the game read (the three keys and the close requests), as a recording
 // that replays the run.
-#include "platform/platform.h"
-#include "replay/held_keys.h"
 #include "io/log_file.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <string>
@@ -24,16 +23,12 @@ public:
     const Platform inner;
 
 private:
-    const uint8_t* keyState();
-    int pollEvent();
+    FrameInput readInput(const GameState& game);
     // Writes the frame's entry if anything changed; false ends the run (a failed
     // write, or a caught SIGINT or SIGTERM).
     bool afterFlip(const GameState& game);
 
     LogFile file;
-    KeyEntry recorded;       // the keys as the recording holds them
-    KeyEntry readThisFrame;  // the keys the game read in this frame, if keysRead
-    bool keysRead = false;
-    bool closeRequested = false;
-    uint8_t keys[keyStateSize] = {};
+    FrameInput recorded;   // the keys as the recording holds them
+    FrameInput thisFrame;  // what the game was handed in this frame
 };

@@ -1,8 +1,8 @@
 #pragma once
 // --trace: a platform around another that writes the trace line of every frame
 // to a file, exactly as ringmote-replay prints it.
-#include "platform/platform.h"
 #include "io/log_file.h"
+#include "platform/platform.h"
 
 #include <string>
 

@@ -20,13 +20,9 @@ Platform passThrough(Wrapper* wrapper)
     };
     return Platform{
         wrapper,
-        [](void* self) {
+        [](void* self, const GameState& game) {
             const Platform& in = static_cast<Wrapper*>(self)->inner;
-            return in.keyState(in.context);
-        },
-        [](void* self) {
-            const Platform& in = static_cast<Wrapper*>(self)->inner;
-            return in.pollEvent(in.context);
+            return in.readInput(in.context, game);
         },
         [](void* self) {
             const Platform& in = static_cast<Wrapper*>(self)->inner;

@@ -6,10 +6,6 @@
 constexpr uint8_t keyFirstPlayer = 49;  // the "1" key
 constexpr uint8_t keyReturn = 13;       // the second player's key
 constexpr uint8_t keyEscape = 27;
-// Entries in the key state array: every key code is below this.
-constexpr int keyStateSize = 512;
 
-// Event types; only the window's close request is acted on.
-constexpr int noEvent = -1;
+// The window's close request.
 constexpr int quitEvent = 12;
-constexpr int exposeEvent = 17;  // the window must be drawn again (a held playback redraws it)

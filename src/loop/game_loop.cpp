@@ -1,18 +1,17 @@
 #include "loop/game_loop.h"
 
 #include "core/frame_counter.h"
+#include "core/random.h"
 #include "gfx/field.h"
 #include "match/match.h"
 #include "platform/exit_guard.h"
 #include "platform/video.h"
 
-#include <cstdlib>
-
 uint32_t frameStart = 0;
 
 void startUp(unsigned seed, std::FILE* report)
 {
-    std::srand(seed);
+    seedRandom(seed);
     guardUnexpectedExits();
     openScreen(report);
     buildField();
@@ -29,20 +28,37 @@ void waitForFrameEnd(const Platform& platform, uint32_t start)
     }
 }
 
+void startMatchIfOver(GameState& game)
+{
+    if (game.state != MatchState::MatchOver)
+        return;
+    endMatch(game);
+    startMatch(game);
+}
+
+void playInput(GameState& game, const FrameInput& input)
+{
+    // A close request ends the match; this frame then does no play work.
+    if (input.closeRequested)
+        game.state = MatchState::MatchOver;
+    if (game.state == MatchState::Playing)
+        playFrame(game, input);
+    else if (game.state == MatchState::Winner)
+        winnerFrame(game, input);
+}
+
+void stepFrame(GameState& game, const FrameInput& input)
+{
+    startMatchIfOver(game);
+    advanceFrameCounter();
+    playInput(game, input);
+}
+
 void runFrame(GameState& game, const Platform& platform)
 {
     frameStart = platform.ticks(platform.context);
     advanceFrameCounter();
-    // A close request ends the match; this frame then does no play work.
-    for (int type = platform.pollEvent(platform.context); type != noEvent;
-         type = platform.pollEvent(platform.context)) {
-        if (type == quitEvent)
-            game.state = MatchState::MatchOver;
-    }
-    if (game.state == MatchState::Playing)
-        playFrame(game, platform.keyState(platform.context));
-    else if (game.state == MatchState::Winner)
-        winnerFrame(game, platform.keyState(platform.context));
+    playInput(game, platform.readInput(platform.context, game));
     platform.flip(platform.context);
     if (platform.afterFlip != nullptr && !platform.afterFlip(platform.context, game))
         game.state = MatchState::Exit;
@@ -52,12 +68,11 @@ void runFrame(GameState& game, const Platform& platform)
 
 void runMatches(GameState& game, const Platform& platform)
 {
-    do {
-        startMatch(game);
-        while (game.state == MatchState::Playing || game.state == MatchState::Winner)
-            runFrame(game, platform);
-        endMatch(game);
-    } while (game.state != MatchState::Exit);
+    while (game.state != MatchState::Exit) {
+        startMatchIfOver(game);
+        runFrame(game, platform);
+    }
+    endMatch(game);
 }
 
 int gameMain(const Platform& platform, unsigned seed, std::FILE* startUpReport)

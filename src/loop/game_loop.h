@@ -11,7 +11,8 @@ constexpr uint32_t framePeriodMs = 33;
 // spins: a sleep may overrun by a millisecond or so, a spin does not.
 constexpr uint32_t spinAfterDelayMs = 2;
 
-// The tick count taken at the start of the current frame; only the pacing wait reads it.
+// The tick count taken first thing in the current frame, before frameCounter moves
+// and the events are drained (a new match is set up before it); the pacing wait reads it.
 extern uint32_t frameStart;
 
 // Seeds the generator, opens the captioned 1024x768 window and builds the field.
@@ -23,10 +24,24 @@ void startUp(unsigned seed, std::FILE* report);
 // arithmetic; with a delay hook, sleeps first until spinAfterDelayMs before that.
 void waitForFrameEnd(const Platform& platform, uint32_t start);
 
-// One frame: events, the state's work, the flip, the pacing.
+// Between frames: a match whose state is MatchOver ends, and the next one starts.
+void startMatchIfOver(GameState& game);
+
+// The frame's work once frameCounter has moved on: its close request, then the
+// state's work (a frame of play or of the winner screen).
+void playInput(GameState& game, const FrameInput& input);
+
+// One whole frame of the game without a platform (no clock, flip or pacing), for
+// rollback and look-ahead: the next match if the last one is over, frameCounter,
+// then the input's work. The same as runFrame after startMatchIfOver.
+void stepFrame(GameState& game, const FrameInput& input);
+
+// One frame: its start time, frameCounter, the platform's input and its work,
+// the flip, the pacing. The match must be running (startMatchIfOver).
 void runFrame(GameState& game, const Platform& platform);
 
-// Plays matches until the state becomes Exit.
+// Plays matches until the state becomes Exit: a fresh game (state MatchOver)
+// starts with its first match.
 void runMatches(GameState& game, const Platform& platform);
 
 // The whole program after the choice of seed; returns the exit status.

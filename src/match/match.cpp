@@ -62,7 +62,7 @@ struct Turns {
 
 // Each live player in turn: head erased, moved and drawn, then its followers,
 // then whether it is out.
-Turns takeTurns(Player players[playerCount], const uint8_t* keys)
+Turns takeTurns(Player players[playerCount], const FrameInput& input)
 {
     Turns turns;
     for (int i = 0; i < playerCount; ++i) {
@@ -75,7 +75,7 @@ Turns takeTurns(Player players[playerCount], const uint8_t* keys)
             turns.largestCount = player.getFollowerCount();
             turns.leader = i;
         }
-        const bool keyHeld = keys[player.key] != 0;
+        const bool keyHeld = input.holds(player.key);
         player.drawHead(false);
         player.moveHead(keyHeld);
         player.drawHead(true);
@@ -86,10 +86,10 @@ Turns takeTurns(Player players[playerCount], const uint8_t* keys)
 }
 
 // Escape, the charge of the leader and the winner, in that order.
-void applyRules(GameState& game, const Turns& turns, const uint8_t* keys)
+void applyRules(GameState& game, const Turns& turns, const FrameInput& input)
 {
     Player* players = game.players.get();
-    if (keys[keyEscape] != 0)
+    if (input.escape)
         game.state = MatchState::Exit;
     // Charged even if the leader lost followers, or went out, during its turn.
     if (turns.largestCount > chargeAbove)
@@ -133,23 +133,23 @@ void startMatch(GameState& game)
     sweepReversed = randomBit();
 }
 
-void playFrame(GameState& game, const uint8_t* keys)
+void playFrame(GameState& game, const FrameInput& input)
 {
     sweepField();
-    const Turns turns = takeTurns(game.players.get(), keys);
-    applyRules(game, turns, keys);
+    const Turns turns = takeTurns(game.players.get(), input);
+    applyRules(game, turns, input);
     const int liveCount = game.pickups.updatePickups(game.players.get());
     game.pickups.spawnPickups(game.players.get(), liveCount);
 }
 
-void winnerFrame(GameState& game, const uint8_t* keys)
+void winnerFrame(GameState& game, const FrameInput& input)
 {
     paintScreen(game.players[game.winnerIndex].getColour());
-    if (keys[keyEscape] != 0)
+    if (input.escape)
         game.state = MatchState::Exit;
     // A player's key wins over Escape: the next match starts.
     for (int i = 0; i < playerCount; ++i) {
-        if (keys[game.players[i].key] != 0)
+        if (input.holds(game.players[i].key))
             game.state = MatchState::MatchOver;
     }
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The steps of a match: set-up, a frame of play, a frame of the winner screen, the end.
+#include "core/frame_input.h"
 #include "match/game_state.h"
 
-#include <cstdint>
-
-// keys: the key state array, indexed by SDL key code, non-zero while held.
+// input: the frame's keys, as the platform handed them in.
 void startMatch(GameState& game);
-void playFrame(GameState& game, const uint8_t* keys);
-void winnerFrame(GameState& game, const uint8_t* keys);
+void playFrame(GameState& game, const FrameInput& input);
+void winnerFrame(GameState& game, const FrameInput& input);
 void endMatch(GameState& game);

@@ -8,21 +8,26 @@
 static_assert(keyFirstPlayer == SDLK_1);
 static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
-static_assert(SDLK_LAST <= keyStateSize);
 static_assert(quitEvent == SDL_QUIT);
-static_assert(exposeEvent == SDL_VIDEOEXPOSE);
 
 namespace {
 
-const uint8_t* liveKeyState(void*)
+FrameInput liveReadInput(void*, const GameState&)
 {
-    return SDL_GetKeyState(nullptr);
-}
-
-int livePollEvent(void*)
-{
+    FrameInput input;
     SDL_Event event;
-    return SDL_PollEvent(&event) != 0 ? event.type : noEvent;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT)
+            input.closeRequested = true;
+        else if (event.type == SDL_VIDEOEXPOSE)
+            flipScreen();  // the window was uncovered: show the last frame again
+    }
+    // The key state as the events just drained left it.
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    input.firstPlayer = keys[SDLK_1] != 0;
+    input.secondPlayer = keys[SDLK_RETURN] != 0;
+    input.escape = keys[SDLK_ESCAPE] != 0;
+    return input;
 }
 
 uint32_t liveTicks(void*)
@@ -44,6 +49,5 @@ void liveDelay(void*, uint32_t milliseconds)
 
 Platform livePlatform(bool lowCpu)
 {
-    return Platform{nullptr,  liveKeyState, livePollEvent, liveTicks,
-                    liveFlip, nullptr,      true,          lowCpu ? liveDelay : nullptr};
+    return Platform{nullptr, liveReadInput, liveTicks, liveFlip, nullptr, true, lowCpu ? liveDelay : nullptr};
 }

@@ -3,7 +3,7 @@
 // SDL's keyboard, events, clock and flip; the replay tool and the tests fill it
 // with scripted ones, and all of them run the very same loops. Every hook gets
 // the platform's own context, so each platform keeps its state in an object.
-#include "core/keys.h"
+#include "core/frame_input.h"
 
 #include <cstdint>
 
@@ -12,10 +12,11 @@ struct GameState;
 struct Platform {
     // Handed back to every hook.
     void* context;
-    // The key state array, indexed by key code, non-zero while a key is held.
-    const uint8_t* (*keyState)(void* context);
-    // The type of the next pending event, or noEvent when the queue is empty.
-    int (*pollEvent)(void* context);
+    // The frame's input, once per frame after its start time and counter: drains
+    // the window's events (a close request is noted), then reads the keys. `game`
+    // is the game as the frame finds it, for an input source that watches the play
+    // (a computer player); the keyboard ignores it.
+    FrameInput (*readInput)(void* context, const GameState& game);
     // Milliseconds since start-up; wraps after 2^32.
     uint32_t (*ticks)(void* context);
     // Shows the frame.

@@ -12,6 +12,37 @@ Player::Player()
 
 Player::~Player() = default;
 
+Player::Player(const Player& other)
+{
+    *this = other;
+}
+
+Player& Player::operator=(const Player& other)
+{
+    if (this == &other)
+        return *this;
+    x = other.x;
+    y = other.y;
+    vx = other.vx;
+    vy = other.vy;
+    if (followerCount != other.followerCount) {
+        followers =
+            other.followerCount > 0 ? std::make_unique<Mote[]>(static_cast<size_t>(other.followerCount)) : nullptr;
+        followerCount = other.followerCount;
+    }
+    std::copy(other.followers.get(), other.followers.get() + other.followerCount, followers.get());
+    baseRadius = other.baseRadius;
+    radius = other.radius;
+    radiusSpeed = other.radiusSpeed;
+    growing = other.growing;
+    colour = other.colour;
+    damage = other.damage;
+    charged = other.charged;
+    alive = other.alive;
+    key = other.key;
+    return *this;
+}
+
 void Player::reset()
 {
     x = 0;

@@ -40,9 +40,10 @@ public:
 
     Player();
     ~Player();
-    // The swarm is owned, and a match holds its two players in place.
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
+    // A copy owns a swarm of its own, exactly as many Motes again: a saved game
+    // keeps its players this way. Assigning over a swarm of the same size reuses its block.
+    Player(const Player& other);
+    Player& operator=(const Player& other);
 
     void reset();
     int32_t getFollowerCount() const { return followerCount; }

@@ -67,16 +67,16 @@ bool parseKeys(std::string_view text, KeyEntry& entry, std::string& why)
         bool* flag = nullptr;
         switch (c) {
             case '1':
-                flag = &entry.firstPlayer;
+                flag = &entry.keys.firstPlayer;
                 break;
             case 'R':
-                flag = &entry.secondPlayer;
+                flag = &entry.keys.secondPlayer;
                 break;
             case 'E':
-                flag = &entry.escape;
+                flag = &entry.keys.escape;
                 break;
             case 'Q':
-                flag = &entry.closeRequest;
+                flag = &entry.keys.closeRequested;
                 break;
             default:
                 why = "unknown key " + quoted(std::string(1, c)) + " (keys are 1, R, E, Q, or - for none)";
@@ -149,13 +149,13 @@ const KeyEntry* KeyScript::entryAt(int32_t frame) const
 std::string keyEntryLine(const KeyEntry& entry)
 {
     std::string keys;
-    if (entry.firstPlayer)
+    if (entry.keys.firstPlayer)
         keys += '1';
-    if (entry.secondPlayer)
+    if (entry.keys.secondPlayer)
         keys += 'R';
-    if (entry.escape)
+    if (entry.keys.escape)
         keys += 'E';
-    if (entry.closeRequest)
+    if (entry.keys.closeRequested)
         keys += 'Q';
     return std::to_string(entry.frame) + " " + (keys.empty() ? "-" : keys);
 }

@@ -2,6 +2,8 @@
 // Key scripts: which keys are held, and when the window is closed, frame by frame.
 // A recording is a key script that the game writes as it is played: its first
 // line marks it, and two comment lines give the run's seed and its last frame.
+#include "core/frame_input.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -9,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
+// From `frame` on, these keys are held ('1', 'R' for Return, 'E' for Escape); a
+// close request ('Q') belongs to that frame only.
 struct KeyEntry {
     int32_t frame = 0;
-    bool firstPlayer = false;   // '1'
-    bool secondPlayer = false;  // 'R', Return
-    bool escape = false;        // 'E'
-    bool closeRequest = false;  // 'Q', this frame only
+    FrameInput keys;
 };
 
 struct KeyScript {

@@ -1,20 +1,11 @@
 #include "replay/script_input.h"
 
-#include "core/keys.h"
-
-const uint8_t* ScriptInput::keyState(int32_t frame)
-{
-    holdKeys(script.entryAt(frame), keys);
-    return keys;
-}
-
-int ScriptInput::pollEvent(int32_t frame)
+FrameInput ScriptInput::inputAt(int32_t frame) const
 {
     const KeyEntry* entry = script.entryAt(frame);
-    const bool quitDue = entry != nullptr && entry->frame == frame && entry->closeRequest;
-    if (quitDue && quitDeliveredFor != frame) {
-        quitDeliveredFor = frame;
-        return quitEvent;
-    }
-    return noEvent;
+    if (entry == nullptr)
+        return FrameInput{};
+    FrameInput input = entry->keys;
+    input.closeRequested = entry->frame == frame && entry->keys.closeRequested;
+    return input;
 }

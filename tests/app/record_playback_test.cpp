@@ -5,6 +5,7 @@
 #include "app/recorder.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
+#include "core/random.h"
 #include "gfx/erase.h"
 #include "gfx/field.h"
 #include "loop/game_loop.h"
@@ -33,7 +34,7 @@ void runProgram(const Platform& platform, uint32_t seed)
     frameCounter = 0;
     channelMask = ChannelMask{};
     sweepReversed = 0;
-    std::srand(seed);
+    seedRandom(seed);
     paintScreen(0);
     GameState game;
     runMatches(game, platform);
@@ -115,20 +116,6 @@ TEST(Recorder, WritesAnEntryForEveryFrameWhoseKeysOrCloseRequestsChanged)
               "17 -\n"
               "20 E\n"
               "# frames 20\n");
-}
-
-TEST(Recorder, TheGameSeesOnlyTheThreeKeysItRecords)
-{
-    ScriptedPlatform live;
-    live.holdKeyFrom(0, keyA);
-    live.holdKeyFrom(0, keyFirstPlayer);
-    live.stopAfter(1);
-    Recorder recorder(live.platform());
-    const Platform platform = recorder.platform();
-    frameCounter = 1;
-    const uint8_t* keys = platform.keyState(platform.context);
-    for (int key = 0; key < keyStateSize; ++key)
-        EXPECT_EQ(keys[key], key == keyFirstPlayer ? 1 : 0) << "key " << key;
 }
 
 class LiveEqualsPlayback : public ::testing::Test {

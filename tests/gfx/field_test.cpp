@@ -1,4 +1,5 @@
 // The background field and its sweep, checked against a plain per-pixel sweep written out line by line.
+#include "core/random.h"
 #include "gfx/field.h"
 
 #include "core/frame_counter.h"
@@ -224,9 +225,9 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
             SCOPED_TRACE(testing::Message() << "frameCounter " << c.counter << ", sweepReversed " << reversed);
             channelMask = c.mask;
             sweepReversed = reversed;
-            srand(77);
+            seedRandom(77);
             const int firstDraw = nextDraw();
-            srand(77);
+            seedRandom(77);
             sweepAt(c.counter);
             EXPECT_EQ(mismatchesWith(referenceSweep(c.counter, c.mask, reversed)), 0);
             // Off the colour-change frames the mask, the direction and the random sequence are left alone.
@@ -252,7 +253,7 @@ TEST_F(FieldSweep, EveryPhaseMatchesTheLineByLineRules)
         }
 }
 
-// The three draws that a colour change takes after srand(seed), and the one after them.
+// The three draws that a colour change takes after seedRandom(seed), and the one after them.
 struct ColourDraws {
     ChannelMask mask;
     int nextDraw;
@@ -280,7 +281,7 @@ TEST_F(FieldSweep, EveryTwoHundredFiftySixFramesDrawsAMaskAndTurnsAround)
 
         channelMask = ChannelMask{};
         sweepReversed = reversed;
-        srand(seed);
+        seedRandom(seed);
         sweepAt(counter);
         EXPECT_EQ(channelMask.red, expected.mask.red);
         EXPECT_EQ(channelMask.green, expected.mask.green);

@@ -2,6 +2,7 @@
 // and the sweep and the heads' roaming keep working on negative counts.
 #include "core/frame_counter.h"
 #include "core/keys.h"
+#include "core/random.h"
 #include "gfx/erase.h"
 #include "gfx/field.h"
 #include "loop/game_loop.h"
@@ -20,21 +21,17 @@ namespace {
 constexpr int32_t mostPositive = std::numeric_limits<int32_t>::max();
 constexpr int32_t mostNegative = std::numeric_limits<int32_t>::min();
 
-uint8_t noKeysHeld[keyStateSize] = {};
-const uint8_t* idleKeyboard(void*)
+const FrameInput noKeysHeld;
+FrameInput idleKeyboard(void*, const GameState&)
 {
     return noKeysHeld;
-}
-int noEvents(void*)
-{
-    return noEvent;
 }
 uint32_t stoppedClock(void*)
 {
     return 0;
 }
 void noFlip(void*) {}
-const Platform idlePlatform{nullptr, idleKeyboard, noEvents, stoppedClock, noFlip, nullptr, false, nullptr};
+const Platform idlePlatform{nullptr, idleKeyboard, stoppedClock, noFlip, nullptr, false, nullptr};
 
 constexpr uint32_t untouched = 0x00abcdef;
 
@@ -104,15 +101,15 @@ TEST_F(FrameCounterWrap, MostNegativeCountRedrawsMaskAndTurnsSweep)
 
     // The sweep comes first in the frame, so its three draws are the first after srand.
     constexpr unsigned seed = 4242;
-    std::srand(seed);
+    seedRandom(seed);
     ChannelMask expected;
-    expected.red = std::rand() % 2;
-    expected.green = std::rand() % 2;
-    expected.blue = std::rand() % 2;
+    expected.red = gameRandom.next() % 2;
+    expected.green = gameRandom.next() % 2;
+    expected.blue = gameRandom.next() % 2;
     channelMask = ChannelMask{static_cast<uint8_t>(1 - expected.red), static_cast<uint8_t>(1 - expected.green),
                               static_cast<uint8_t>(1 - expected.blue)};
     fillTestScreen(untouched);
-    std::srand(seed);
+    seedRandom(seed);
     runFrame(game, idlePlatform);
 
     ASSERT_EQ(frameCounter, mostNegative);

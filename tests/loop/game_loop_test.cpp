@@ -3,6 +3,7 @@
 
 #include "core/frame_counter.h"
 #include "core/keys.h"
+#include "core/random.h"
 #include "gfx/erase.h"
 #include "match/match.h"
 #include "platform/video.h"
@@ -18,8 +19,8 @@ namespace {
 
 int firstDrawOfSeed(unsigned seed)
 {
-    std::srand(seed);
-    return std::rand();
+    seedRandom(seed);
+    return gameRandom.next();
 }
 
 void expectFreshMatch(const script::GameShot& shot)
@@ -99,7 +100,7 @@ TEST(GameLoop, EscapeHeldFromTheStartEndsTheProgramAfterOneDrawnFrame)
     EXPECT_EQ(script.flips(), 1);
     ASSERT_EQ(script.afterFlip().size(), 1u);
     EXPECT_EQ(script.afterFlip()[0].state, MatchState::Exit);
-    EXPECT_EQ(script.callLog(), "TPKFA");
+    EXPECT_EQ(script.callLog(), "TIFA");
 }
 
 TEST(GameLoop, CloseRequestInPlayingFrameSkipsPlayAndStartsFreshMatch)
@@ -114,11 +115,8 @@ TEST(GameLoop, CloseRequestInPlayingFrameSkipsPlayAndStartsFreshMatch)
     script.stopAfter(3);
     runMatches(game, script.platform());
 
-    // Every event is drained; the quit frame reads no keys but still flips.
-    EXPECT_EQ(script.callLog(),
-              "TPPPKFA"
-              "TPPFA"
-              "TPKFA");
+    // One input a frame; the quit frame does no play work but still flips.
+    EXPECT_EQ(script.callLog(), "TIFATIFATIFA");
     const auto& after = script.afterFlip();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].state, MatchState::Playing);
@@ -219,13 +217,13 @@ TEST(GameLoop, PacedFrameTakesItsStartBeforeEventsAndWaitsAfterTheFlip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameState game;
-        std::srand(1);
+        seedRandom(1);
         startMatch(game);
         ScriptedPlatform script;
         script.setClock(c.first, c.step);
         runFrame(game, script.platform(true));
         EXPECT_EQ(frameStart, c.first);
-        EXPECT_EQ(script.callLog(), "TPKFA" + std::string(c.waitReadings, 'T'));
+        EXPECT_EQ(script.callLog(), "TIFA" + std::string(c.waitReadings, 'T'));
         EXPECT_EQ(game.state, MatchState::Playing);
         endMatch(game);
     }

@@ -21,7 +21,6 @@ struct SleepyClock {
     {
         return Platform{this,
                         nullptr,
-                        nullptr,
                         [](void* self) {
                             auto* clock = static_cast<SleepyClock*>(self);
                             ++clock->readings;

@@ -1,12 +1,15 @@
 #include "scripted_platform.h"
 
 #include "core/frame_counter.h"
+#include "core/keys.h"
+#include "core/random.h"
 #include "replay/trace.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace script {
 
@@ -33,35 +36,30 @@ GameShot shoot(const GameState& game)
 
 }  // namespace script
 
-const uint8_t* ScriptedPlatform::keyState()
+FrameInput ScriptedPlatform::readInput()
 {
-    calls += 'K';
-    currentKeys.fill(0);
+    calls += 'I';
+    seedRandom(seedOfFrame(flipCount));
+    FrameInput input;
+    if (const auto found = eventsOfFrame.find(flipCount); found != eventsOfFrame.end())
+        for (const int type : found->second)
+            input.closeRequested = input.closeRequested || type == quitEvent;
+    std::set<int> held;
     if (const auto found = keysOfFrame.find(flipCount); found != keysOfFrame.end())
-        currentKeys = found->second;
+        held = found->second;
     for (const auto& [first, key] : keysHeldFrom)
         if (flipCount >= first)
-            currentKeys[key] = 1;
-    if (watched != nullptr) {
+            held.insert(key);
+    input.firstPlayer = held.count(keyFirstPlayer) != 0;
+    input.secondPlayer = held.count(keyReturn) != 0;
+    input.escape = held.count(keyEscape) != 0;
+    // A close request's frame does no play work: the game uses no keys in it.
+    if (watched != nullptr && !input.closeRequested) {
         keyReadShots.push_back(script::shoot(*watched));
         if (const auto found = tampers.find(flipCount); found != tampers.end())
             found->second(*watched);
     }
-    return currentKeys.data();
-}
-
-int ScriptedPlatform::pollEvent()
-{
-    calls += 'P';
-    if (polledFrame != flipCount) {
-        polledFrame = flipCount;
-        nextEvent = 0;
-        std::srand(seedOfFrame(flipCount));
-    }
-    const auto found = eventsOfFrame.find(flipCount);
-    if (found == eventsOfFrame.end() || nextEvent >= found->second.size())
-        return noEvent;
-    return found->second[nextEvent++];
+    return input;
 }
 
 uint32_t ScriptedPlatform::ticks()
@@ -88,7 +86,7 @@ bool ScriptedPlatform::afterFlipHook(const GameState& game)
 {
     calls += 'A';
     script::GameShot shot = script::shoot(game);
-    shot.firstDrawAfter = std::rand();
+    shot.firstDrawAfter = gameRandom.next();
     afterFlipShots.push_back(shot);
     return stopFrames == 0 || flipCount < stopFrames;
 }
@@ -97,8 +95,7 @@ Platform ScriptedPlatform::platform(bool paced)
 {
     return Platform{
         this,
-        [](void* self) { return static_cast<ScriptedPlatform*>(self)->keyState(); },
-        [](void* self) { return static_cast<ScriptedPlatform*>(self)->pollEvent(); },
+        [](void* self, const GameState&) { return static_cast<ScriptedPlatform*>(self)->readInput(); },
         [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
         [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
         [](void* self, const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },

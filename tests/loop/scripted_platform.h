@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct GameShot {
     bool hasPlayers;
     PlayerShot players[2];
     uint64_t screenHash;  // of every pixel of the screen
-    int firstDrawAfter;   // afterFlip only: the next rand() value, with the generator as the frame left it
+    int firstDrawAfter;   // afterFlip only: the generator's next value, as the frame left it
 };
 
 GameShot shoot(const GameState& game);
@@ -41,12 +42,13 @@ class ScriptedPlatform {
 public:
     // The game whose players atKeyRead() records and tamperAt() changes.
     void watch(GameState* game) { watched = game; }
-    void holdKey(int frame, int key) { keysOfFrame[frame][key] = 1; }
+    void holdKey(int frame, int key) { keysOfFrame[frame].insert(key); }
     void holdKeyFrom(int frame, int key) { keysHeldFrom.emplace_back(frame, key); }  // this frame and every later one
     void sendEvent(int frame, int type) { eventsOfFrame[frame].push_back(type); }
     // afterFlip asks the run to end after this many frames (0: never).
     void stopAfter(int frames) { stopFrames = frames; }
-    // Called with the game when the frame reads its keys, before the frame's play work.
+    // Called with the game when the frame reads its input, before the frame's play work
+    // (not in a frame with a close request, which uses no keys).
     void tamperAt(int frame, void (*tamper)(GameState& game)) { tampers[frame] = tamper; }
     // The fake clock: the first reading is `first`, each later one `step` more, wrapping.
     void setClock(uint32_t first, uint32_t step)
@@ -64,21 +66,18 @@ public:
     int flips() const { return flipCount; }
     int clockReadings() const { return clockCalls; }
     uint32_t lastClockReading() const { return clockLast; }
-    // One letter per call through the seam: T ticks, P poll, K keys, F flip, A afterFlip.
+    // One letter per call through the seam: T ticks, I input, F flip, A afterFlip.
     const std::string& callLog() const { return calls; }
-    const std::vector<script::GameShot>& atKeyRead() const { return keyReadShots; }  // one per frame that read its keys
+    const std::vector<script::GameShot>& atKeyRead() const { return keyReadShots; }  // one per frame that used its keys
     const std::vector<script::GameShot>& afterFlip() const { return afterFlipShots; }  // one per frame
 
 private:
-    using KeyArray = std::array<uint8_t, 512>;
-
-    const uint8_t* keyState();
-    int pollEvent();
+    FrameInput readInput();
     uint32_t ticks();
     void flip();
     bool afterFlipHook(const GameState& game);
 
-    std::map<int, KeyArray> keysOfFrame;
+    std::map<int, std::set<int>> keysOfFrame;
     std::vector<std::pair<int, int>> keysHeldFrom;  // (first frame, key)
     std::map<int, std::vector<int>> eventsOfFrame;
     std::map<int, void (*)(GameState&)> tampers;
@@ -91,9 +90,6 @@ private:
     int clockCalls = 0;
 
     int flipCount = 0;
-    int polledFrame = -1;
-    size_t nextEvent = 0;
-    KeyArray currentKeys{};
     std::string calls;
     std::vector<script::GameShot> keyReadShots;
     std::vector<script::GameShot> afterFlipShots;

@@ -3,6 +3,7 @@
 // the winner screen.
 #include "core/frame_counter.h"
 #include "core/keys.h"
+#include "core/random.h"
 #include "gfx/erase.h"
 #include "gfx/field.h"
 #include "match/match.h"
@@ -28,7 +29,7 @@ protected:
         // Not a multiple of 10 or 256: no roaming step, no new colour mask.
         frameCounter = 1;
         fillTestScreen(neutral());
-        std::srand(1234);
+        seedRandom(1234);
         startMatch(game);
         // Heads at rest, far apart; each swarm stays at its own head until moved.
         player(0).placeAt(200, 200);
@@ -55,10 +56,10 @@ protected:
         p.follower(k).y = rival.y;
     }
 
-    void play() { playFrame(game, keys.data()); }
+    void play() { playFrame(game, keys); }
 
     GameState game;
-    std::array<uint8_t, 512> keys{};
+    FrameInput keys;
 };
 
 TEST(MatchStart, SetsUpPlayersPoolAndScreenAndDrawsTheNewMaskLast)
@@ -77,20 +78,20 @@ TEST(MatchStart, SetsUpPlayersPoolAndScreenAndDrawsTheNewMaskLast)
         game.winnerIndex = 1;
         game.pickups.slot(0) = Mote{100, 100, 1, 1, 0};
         game.pickups.slot(999) = Mote{5, 5, 0, 0, 1};
-        std::srand(seed);
+        seedRandom(seed);
         startMatch(game);
-        const int drawAfter = std::rand();
+        const int drawAfter = gameRandom.next();
 
-        std::srand(seed);
-        const bool red = std::rand() % 2 != 0;
-        const bool green = std::rand() % 2 != 0;
-        const bool blue = std::rand() % 2 != 0;
-        const int reversed = std::rand() % 2;
+        seedRandom(seed);
+        const bool red = gameRandom.next() % 2 != 0;
+        const bool green = gameRandom.next() % 2 != 0;
+        const bool blue = gameRandom.next() % 2 != 0;
+        const int reversed = gameRandom.next() % 2;
         EXPECT_EQ(channelMask.red, red);
         EXPECT_EQ(channelMask.green, green);
         EXPECT_EQ(channelMask.blue, blue);
         EXPECT_EQ(sweepReversed, reversed);
-        EXPECT_EQ(drawAfter, std::rand()) << "startMatch takes exactly four draws";
+        EXPECT_EQ(drawAfter, gameRandom.next()) << "startMatch takes exactly four draws";
 
         EXPECT_EQ(game.state, MatchState::Playing);
         EXPECT_EQ(game.winnerIndex, 0);
@@ -325,13 +326,13 @@ INSTANTIATE_TEST_SUITE_P(MatchRules, ChargeRule,
 TEST_F(MatchRules, EscapeInTheWinningFrameGivesWinnerThenExit)
 {
     player(1).alive = false;
-    keys[keyEscape] = 1;
+    keys.escape = true;
 
     play();
     EXPECT_EQ(game.state, MatchState::Winner);
     EXPECT_EQ(game.winnerIndex, 0);
 
-    winnerFrame(game, keys.data());
+    winnerFrame(game, keys);
     EXPECT_EQ(game.state, MatchState::Exit);
 }
 
@@ -356,11 +357,11 @@ TEST_P(WinnerScreen, PaintsTheWinnersColourAndReadsTheKeys)
     const WinnerKeysCase c = GetParam();
     game.state = MatchState::Winner;
     game.winnerIndex = c.winner;
-    keys[keyFirstPlayer] = c.key1;
-    keys[keyReturn] = c.keyReturn;
-    keys[keyEscape] = c.escape;
+    keys.firstPlayer = c.key1;
+    keys.secondPlayer = c.keyReturn;
+    keys.escape = c.escape;
 
-    winnerFrame(game, keys.data());
+    winnerFrame(game, keys);
 
     EXPECT_EQ(game.state, c.expected);
     EXPECT_EQ(countPixels(player(c.winner).getColour()), screenPixels);
@@ -378,7 +379,7 @@ TEST_F(MatchRules, NewMatchAfterWinnerScreenKeepsTheWinnersColourInTheLastColumn
 {
     game.state = MatchState::Winner;
     game.winnerIndex = 1;
-    winnerFrame(game, keys.data());
+    winnerFrame(game, keys);
     const uint32_t winnerColour = mapColour(0, 100, 0);
     channelMask = ChannelMask{0, 0, 1};
     endMatch(game);

@@ -1,3 +1,4 @@
+#include "core/random.h"
 #include "motion.h"
 #include "players/player.h"
 #include "support/random_stream.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-// The six bits b1..b6 that a moveFollower call takes after srand(seed).
+// The six bits b1..b6 that a moveFollower call takes after seedRandom(seed).
 std::array<int, 6> bitsFrom(unsigned seed)
 {
     const std::vector<int> draws = drawsFrom(seed, 6);
@@ -36,7 +37,7 @@ TEST(MoveFollower, StepsWithJitterInDrawOrderAndTakesSixDraws)
             player.y = 5000;
             player.addFollower(moteAt({4000, 3000, 5, -7}));
             const std::array<int, 6> b = bitsFrom(seed);
-            std::srand(seed);
+            seedRandom(seed);
             player.moveFollower(0, c.attract);
             EXPECT_EQ(drawsTakenSince(seed), 6);
             EXPECT_EQ(motionOf(player.follower(0)),
@@ -76,7 +77,7 @@ TEST(MoveFollower, BouncesOffSixPixelMarginKeepingJitter)
         const std::array<int, 6> b = bitsFrom(seed);
         Player player;
         player.addFollower(moteAt(c.start));
-        std::srand(seed);
+        seedRandom(seed);
         player.moveFollower(0, false);
         EXPECT_EQ(motionOf(player.follower(0)),
                   (Motion{c.endX, c.endY, c.vxBeforeJitter + b[2] - b[3], c.vyBeforeJitter + b[4] - b[5]}));
@@ -103,7 +104,7 @@ TEST(MoveFollower, AttractionAndBrakingTowardsHead)
                 player.addFollower(moteAt(vertical ? Motion{4000, 3000, 0, v} : Motion{4000, 3000, v, 0}));
                 (vertical ? player.y : player.x) = (vertical ? 3000 : 4000) + side * 500;
                 (vertical ? player.x : player.y) = vertical ? 4000 : 3000;
-                std::srand(seed);
+                seedRandom(seed);
                 player.moveFollower(0, true);
                 const Mote& f = player.follower(0);
                 if (vertical)
@@ -132,7 +133,7 @@ TEST(MoveFollower, AttractionComparesEighthsNotPixels)
             player.addFollower(moteAt({4000, 3000, 2, -3}));
             player.x = 4000 + 2 + b[0] + c.ahead;
             player.y = 3000 - 3 + b[1] + c.ahead;
-            std::srand(seed);
+            seedRandom(seed);
             player.moveFollower(0, true);
             EXPECT_EQ(player.follower(0).vx, c.vxBeforeJitter + b[2] - b[3]);
             EXPECT_EQ(player.follower(0).vy, c.vyBeforeJitter + b[4] - b[5]);
@@ -150,7 +151,7 @@ TEST(MoveFollower, AttractionMeasuredAfterBounce)
     player.x = 47;
     player.y = 3000;
     player.addFollower(moteAt({48, 3000, -1, 0}));
-    std::srand(seed);
+    seedRandom(seed);
     player.moveFollower(0, true);
     EXPECT_EQ(player.follower(0).x, 48);
     EXPECT_EQ(player.follower(0).vx, 0 + b[2] - b[3]);

@@ -1,3 +1,4 @@
+#include "core/random.h"
 #include "gfx/erase.h"
 #include "platform/video.h"
 #include "players/player.h"
@@ -106,7 +107,7 @@ TEST_F(PlayerDrawing, HeadFillGreyDarkensWithDamageAndTakesNoDraw)
         head.radius = 80;
         head.colour = mapColour(0, 0, 150);
         head.damage = c.damage;
-        std::srand(3);
+        seedRandom(3);
         head.drawHead(true);
         EXPECT_EQ(drawsTakenSince(3), 0);
         EXPECT_EQ(pixelAt(100, 384), mapColour(c.grey, c.grey, c.grey));
@@ -125,7 +126,7 @@ TEST_F(PlayerDrawing, ChargedHeadWithEvenRadiusIsBlackAndTakesThreeDraws)
         head.radius = radius;
         head.colour = mapColour(0, 0, 150);
         head.charged = true;
-        std::srand(5);
+        seedRandom(5);
         head.drawHead(true);
         EXPECT_EQ(drawsTakenSince(5), 3);
         EXPECT_EQ(pixelAt(90, 384), 0u);
@@ -153,7 +154,7 @@ TEST_F(PlayerDrawing, ChargedHeadWithOddRadiusTakesChannelsBlueGreenRed)
         head.y = 3072;
         head.radius = radius;
         head.charged = true;
-        std::srand(seed);
+        seedRandom(seed);
         head.drawHead(true);
         EXPECT_EQ(drawsTakenSince(seed), 3);
         EXPECT_EQ(pixelAt(100, 384), mapColour(red, green, blue));
@@ -224,7 +225,7 @@ TEST_F(PlayerDrawing, UnchargedFollowerDoublesPlayerColourWithoutDraws)
         follower.x = 80;
         follower.y = 80;
         player.addFollower(follower);
-        std::srand(9);
+        seedRandom(9);
         player.drawFollower(0, true);
         EXPECT_EQ(drawsTakenSince(9), 0);
         EXPECT_EQ(pixelAt(10, 10), c.painted);
@@ -249,7 +250,7 @@ TEST_F(PlayerDrawing, ChargedFollowerTakesFillThenRimAndShowsRim)
         follower.x = 80;
         follower.y = 80;
         player.addFollower(follower);
-        std::srand(seed);
+        seedRandom(seed);
         player.drawFollower(0, true);
         EXPECT_EQ(drawsTakenSince(seed), 6);
         EXPECT_EQ(pixelAt(10, 10), rim);

@@ -7,10 +7,6 @@
 #include <type_traits>
 #include <vector>
 
-// A copy would share the swarm's block and release it twice.
-static_assert(!std::is_copy_constructible_v<Player>);
-static_assert(!std::is_copy_assignable_v<Player>);
-
 namespace {
 
 std::vector<Motion> swarmOf(const Player& player)
@@ -262,3 +258,40 @@ TEST(PlayerRecord, ChargeTwiceStaysCharged)
 }
 
 }  // namespace
+
+// A copy owns a swarm of its own, exactly as large: changing either leaves the other alone,
+// and assigning over a swarm of another size (larger, smaller, none) takes the new size.
+TEST(PlayerRecord, CopiesOwnTheirOwnSwarm)
+{
+    Player original;
+    original.placeAt(40, 50);
+    original.setRadius(10);
+    original.damage = 6.0;
+    original.charged = true;
+    original.key = 13;
+    giveSwarm(original, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+
+    Player copy(original);
+    EXPECT_EQ(swarmOf(copy), swarmOf(original));
+    EXPECT_EQ(&copy.follower(0) == &original.follower(0), false);
+    copy.follower(1).x = 99;
+    copy.removeFollower(0);
+    EXPECT_EQ(original.getFollowerCount(), 3);
+    EXPECT_EQ(original.follower(1).x, 5);
+    EXPECT_EQ(copy.x, original.x);
+    EXPECT_EQ(copy.radius, original.radius);
+    EXPECT_EQ(copy.damage, 6.0);
+    EXPECT_TRUE(copy.charged);
+    EXPECT_EQ(copy.key, 13);
+
+    for (const std::vector<Motion>& swarm :
+         {std::vector<Motion>{}, std::vector<Motion>{{1, 1, 1, 1}}, std::vector<Motion>(40, {2, 3, 4, 5})}) {
+        Player source;
+        giveSwarm(source, swarm);
+        Player target(original);
+        target = source;
+        EXPECT_EQ(swarmOf(target), swarm);
+        EXPECT_EQ(target.getFollowerCount(), static_cast<int32_t>(swarm.size()));
+        EXPECT_EQ(target.damage, 0.0);
+    }
+}

@@ -17,13 +17,13 @@ std::string heldAt(const KeyScript& script, int32_t frame)
     std::string keys;
     if (entry == nullptr)
         return keys;
-    if (entry->firstPlayer)
+    if (entry->keys.firstPlayer)
         keys += '1';
-    if (entry->secondPlayer)
+    if (entry->keys.secondPlayer)
         keys += 'R';
-    if (entry->escape)
+    if (entry->keys.escape)
         keys += 'E';
-    if (entry->closeRequest && entry->frame == frame)
+    if (entry->keys.closeRequested && entry->frame == frame)
         keys += 'Q';
     return keys;
 }

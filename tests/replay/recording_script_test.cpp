@@ -125,10 +125,10 @@ TEST(Recording, EntryLinesReadBackAsTheyWereWritten)
     for (int keys = 0; keys < 16; ++keys) {
         KeyEntry entry;
         entry.frame = 1 + keys * 1000;
-        entry.firstPlayer = (keys & 1) != 0;
-        entry.secondPlayer = (keys & 2) != 0;
-        entry.escape = (keys & 4) != 0;
-        entry.closeRequest = (keys & 8) != 0;
+        entry.keys.firstPlayer = (keys & 1) != 0;
+        entry.keys.secondPlayer = (keys & 2) != 0;
+        entry.keys.escape = (keys & 4) != 0;
+        entry.keys.closeRequested = (keys & 8) != 0;
         written.push_back(entry);
         text += keyEntryLine(entry) + "\n";
     }
@@ -142,8 +142,7 @@ TEST(Recording, EntryLinesReadBackAsTheyWereWritten)
         const KeyEntry& a = written[i];
         const KeyEntry& b = p.script.entries[i];
         EXPECT_EQ(keyEntryLine(a), keyEntryLine(b));
-        EXPECT_TRUE(a.frame == b.frame && a.firstPlayer == b.firstPlayer && a.secondPlayer == b.secondPlayer &&
-                    a.escape == b.escape && a.closeRequest == b.closeRequest)
+        EXPECT_TRUE(a.frame == b.frame && a.keys == b.keys)
             << keyEntryLine(a);
     }
     EXPECT_EQ(keyEntryLine(written[0]), "1 -");

@@ -1,7 +1,9 @@
 #pragma once
-// Replays the game's generator (rand() % 32768), so a test can predict the draws
+// Replays the game's generator (its next value % 32768), so a test can predict the draws
 // an operation takes, count how many it took, or find a place in the stream
 // where the draws it needs come up; no seed or draw value is taken on trust.
+#include "core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,20 +14,20 @@
 // The game's next draw.
 inline int nextDraw()
 {
-    return std::rand() % 32768;
+    return gameRandom.next() % 32768;
 }
 
-// The first n values that the game draws after srand(seed).
+// The first n values that the game draws after seedRandom(seed).
 inline std::vector<int> drawsFrom(unsigned seed, int n)
 {
-    std::srand(seed);
+    seedRandom(seed);
     std::vector<int> draws(static_cast<size_t>(n));
     for (int& draw : draws)
         draw = nextDraw();
     return draws;
 }
 
-// How many draws have been taken since srand(seed): finds the generator's next
+// How many draws have been taken since seedRandom(seed): finds the generator's next
 // three values in the seed's sequence. Returns -1 when they are not within the
 // first 64 draws. Moves the generator on.
 inline int drawsTakenSince(unsigned seed)
@@ -58,7 +60,7 @@ constexpr unsigned streamSeed = 1;
 // Reseeds and skips `position` draws: the next draw is the one at `position`.
 inline void startStreamAt(int64_t position)
 {
-    std::srand(streamSeed);
+    seedRandom(streamSeed);
     for (int64_t i = 0; i < position; ++i)
         nextDraw();
 }
@@ -80,7 +82,7 @@ int64_t findInStream(int window, Fits fits, int64_t limit = 100'000'000)
 {
     constexpr int64_t ringMask = 511;
     int ring[ringMask + 1];
-    std::srand(streamSeed);
+    seedRandom(streamSeed);
     for (int i = 0; i < window; ++i)
         ring[i] = nextDraw();
     for (int64_t start = 0; start < limit; ++start) {

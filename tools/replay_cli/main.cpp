@@ -51,14 +51,14 @@ public:
 
     Platform platform()
     {
-        return Platform{this,
-                        [](void* self) { return static_cast<Replay*>(self)->input.keyState(frameCounter); },
-                        [](void* self) { return static_cast<Replay*>(self)->input.pollEvent(frameCounter); },
-                        [](void*) { return uint32_t{0}; },
-                        [](void* self) { static_cast<Replay*>(self)->flip(); },
-                        [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
-                        false,
-                        nullptr};
+        return Platform{
+            this,
+            [](void* self, const GameState&) { return static_cast<Replay*>(self)->input.inputAt(frameCounter); },
+            [](void*) { return uint32_t{0}; },
+            [](void* self) { static_cast<Replay*>(self)->flip(); },
+            [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
+            false,
+            nullptr};
     }
 
 private:
