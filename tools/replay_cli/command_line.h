@@ -1,6 +1,7 @@
 #pragma once
 // The replay tool's command line:
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
+//   ringmote-replay --help | --version
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]] [--video FILE.mp4|FILE.webm]
 // The span and scale options serve the clip and the video alike.
@@ -38,6 +39,8 @@ struct ReplayOptions {
     ClipOptions clip;
     std::string videoPath;  // empty: no video
     int videoScale = 1;     // full size unless --clip-scale says otherwise
+    // --help or --version, acting where it stands as in the game: the rest is not read.
+    enum class Request { run, help, version } request = Request::run;
 };
 
 // The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.
