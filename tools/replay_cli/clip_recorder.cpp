@@ -15,7 +15,7 @@ bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
     settings.scale = options.scale;
     settings.quality = options.quality;
     settings.frameMs = static_cast<int>(options.every * framePeriodMs);
-    if (!writer.start(settings, error)) {
+    if (!writer.start(settings, output, error)) {
         output.discard();
         error = cannotWrite(quoted(options.path), error);
         return false;
@@ -26,8 +26,7 @@ bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
 
 void ClipRecorder::frameShown(uint64_t frame)
 {
-    if (!active() || !failure.empty() || frame < options.from || frame > options.to ||
-        (frame - options.from) % options.every != 0)
+    if (!active() || !failure.empty() || !options.takes(frame))
         return;
     const size_t stride = static_cast<size_t>(screenWidth) * 3;
     for (int y = 0; y < screenHeight; ++y)
@@ -40,11 +39,9 @@ bool ClipRecorder::finish(std::string& error)
     if (failure.empty() && writer.frames() == 0)
         failure = "no frame of the run falls in the clip";
     if (failure.empty())
-        writer.finish(output.stream(), failure);
-    if (!failure.empty()) {
-        output.discard();
-        error = cannotWrite(quoted(options.path), failure);
-        return false;
-    }
+        writer.finish(failure);
+    // A failed write of the clip's own comes first, and is the one reported.
+    if (!failure.empty())
+        output.fail(failure);
     return output.commit(error);
 }
