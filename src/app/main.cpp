@@ -86,14 +86,11 @@ int main(int argc, char** argv)
 
     const Platform live = livePlatform(options.lowCpu);
     Recorder recorder(live);
-    Playback playback(live, recording);
     Platform platform = live;
     if (!options.recordPath.empty()) {
         if (!recorder.create(options.recordPath, seed, error))
             refuse(error);
         platform = recorder.platform();
-    } else if (!options.playPath.empty()) {
-        platform = playback.platform();
     }
     TraceLog trace(platform);
     if (!options.tracePath.empty()) {
@@ -108,7 +105,9 @@ int main(int argc, char** argv)
     if (!options.recordPath.empty())
         catchStopSignals();
 
-    int status = gameMain(platform, seed);
+    int status = options.playPath.empty()
+                     ? gameMain(platform, seed)
+                     : playRecording(live, recording, options.tracePath.empty() ? nullptr : &trace, seed);
 
     if (!options.tracePath.empty() && !trace.finish()) {
         std::fprintf(stderr, "ringmote: %s\n", trace.error().c_str());

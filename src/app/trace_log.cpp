@@ -11,8 +11,13 @@ Platform TraceLog::platform()
     // Those hooks run even when the write fails, so that a recording keeps this frame too.
     platform.afterFlip = [](void* self, const GameState& game) {
         auto* log = static_cast<TraceLog*>(self);
-        const bool written = log->file.writeLine(traceLine(frameCounter, game));
+        const bool written = log->writeFrame(game);
         return innerAfterFlip(log->inner, game) && written;
     };
     return platform;
+}
+
+bool TraceLog::writeFrame(const GameState& game)
+{
+    return file.writeLine(traceLine(frameCounter, game));
 }

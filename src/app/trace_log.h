@@ -12,6 +12,8 @@ public:
 
     bool create(const std::string& path, std::string& error) { return file.create(path, error); }
     Platform platform();
+    // Writes the trace line of the frame just played; false once anything has failed.
+    bool writeFrame(const GameState& game);
     // Closes the file; false if anything failed, error() then says what.
     bool finish() { return file.close(); }
     const std::string& error() const { return file.error(); }

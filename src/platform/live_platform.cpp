@@ -1,6 +1,7 @@
 #include "platform/live_platform.h"
 
 #include "platform/video.h"
+#include "platform/viewer_keys.h"
 
 #include <SDL.h>
 
@@ -21,6 +22,8 @@ FrameInput liveReadInput(void*, const GameState&)
             input.closeRequested = true;
         else if (event.type == SDL_VIDEOEXPOSE)
             flipScreen();  // the window was uncovered: show the last frame again
+        else if (event.type == SDL_KEYDOWN)
+            noteViewerKeyDown(event.key.keysym.sym);
     }
     // The key state as the events just drained left it.
     const Uint8* keys = SDL_GetKeyState(nullptr);

@@ -23,11 +23,11 @@ namespace {
 
 constexpr int keyA = 'a';  // a key the game does not read
 
-// The program from its start, as gameMain runs it, on the screen that the test
-// process opens once (SDL keeps a little memory each time it starts). The first
-// match erases the screen in the colour of the mask left by the one before, so
-// that too starts afresh.
-void runProgram(const Platform& platform, uint32_t seed)
+// The program's start, as startUp leaves it, on the screen that the test process
+// opens once (SDL keeps a little memory each time it starts). The first match
+// erases the screen in the colour of the mask left by the one before, so that
+// too starts afresh.
+void startProgram(uint32_t seed)
 {
     openTestScreen();
     buildFieldOnce();
@@ -36,8 +36,19 @@ void runProgram(const Platform& platform, uint32_t seed)
     sweepReversed = 0;
     seedRandom(seed);
     paintScreen(0);
+}
+
+// The program from its start, as gameMain runs it.
+void runProgram(const Platform& platform, uint32_t seed)
+{
+    startProgram(seed);
     GameState game;
     runMatches(game, platform);
+}
+
+ViewerKeys noControlKeys()
+{
+    return ViewerKeys{};
 }
 
 // Frame k of a ScriptedPlatform (from 0) is frame k + 1 of the run.
@@ -52,6 +63,7 @@ void holdKeys(ScriptedPlatform& live, int from, int to, std::initializer_list<in
 // trace log; returns the recording's text.
 std::string recordRun(ScriptedPlatform& live, const ScratchFile& trace, uint32_t seed)
 {
+    live.keepRandom();
     ScratchFile recording;
     Recorder recorder(live.platform());
     TraceLog log(recorder.platform());
@@ -72,10 +84,12 @@ std::string playBack(const std::string& recordingText, ScriptedPlatform& viewer)
     EXPECT_TRUE(parseKeyScript(recordingText, recording, error)) << error;
     EXPECT_TRUE(recording.seed.has_value());
     ScratchFile trace;
-    Playback playback(viewer.platform(), recording);
-    TraceLog log(playback.platform());
+    viewer.keepRandom();
+    TraceLog log(viewer.platform());
     EXPECT_TRUE(log.create(trace.path, error)) << error;
-    runProgram(log.platform(), recording.seed.value_or(0));
+    Playback playback(viewer.platform(), recording, &log, noControlKeys);
+    startProgram(recording.seed.value_or(0));
+    playback.run();
     EXPECT_TRUE(log.finish()) << log.error();
     return trace.text();
 }
