@@ -23,25 +23,10 @@ namespace {
 
 constexpr int keyA = 'a';  // a key the game does not read
 
-// The program's start, as startUp leaves it, on the screen that the test process
-// opens once (SDL keeps a little memory each time it starts). The first match
-// erases the screen in the colour of the mask left by the one before, so that
-// too starts afresh.
-void startProgram(uint32_t seed)
-{
-    openTestScreen();
-    buildFieldOnce();
-    frameCounter = 0;
-    channelMask = ChannelMask{};
-    sweepReversed = 0;
-    seedRandom(seed);
-    paintScreen(0);
-}
-
 // The program from its start, as gameMain runs it.
 void runProgram(const Platform& platform, uint32_t seed)
 {
-    startProgram(seed);
+    startTestProgram(seed);
     GameState game;
     runMatches(game, platform);
 }
@@ -88,7 +73,7 @@ std::string playBack(const std::string& recordingText, ScriptedPlatform& viewer)
     TraceLog log(viewer.platform());
     EXPECT_TRUE(log.create(trace.path, error)) << error;
     Playback playback(viewer.platform(), recording, &log, noControlKeys);
-    startProgram(recording.seed.value_or(0));
+    startTestProgram(recording.seed.value_or(0));
     playback.run();
     EXPECT_TRUE(log.finish()) << log.error();
     return trace.text();

@@ -45,17 +45,6 @@ std::string fileText(const std::string& path)
     return all.str();
 }
 
-void startProgram(uint32_t seed)
-{
-    openTestScreen();
-    buildFieldOnce();
-    frameCounter = 0;
-    channelMask = ChannelMask{};
-    sweepReversed = 0;
-    seedRandom(seed);
-    paintScreen(0);
-}
-
 ViewerKeys pressing(const std::string& keys)
 {
     ViewerKeys pressed;
@@ -133,7 +122,7 @@ protected:
         expected = linesOf(fileText(goldenDir + "/expected/winner-restart.trace"));
         ASSERT_EQ(expected.size(), 790u);
         ASSERT_TRUE(trace.create(traceFile.path, error)) << error;
-        startProgram(1);
+        startTestProgram(1);
     }
 
     // The golden trace's first `count` lines, each with its newline.
