@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds ringmote_bench (Release, in build-bench) when needed, runs every
 # benchmark with repetitions and prints each median beside its ratio to the
-# median of the plain screen-sized memset from the same run.
+# median of the plain screen-sized memset from the same run; and a snapshot's
+# save and restore beside its ratio to two plain copies of the screen.
 # A missed target is reported, not fatal: timings on a shared machine are noisy.
 #
 #   scripts/bench-ratios.sh [extra ringmote_bench options, e.g. --benchmark_filter=play]
@@ -96,4 +97,12 @@ for name in order:
     print(f"{name:<22} {show(ns):>10} {ratio:>9} {'<= ' + format(target, 'g'):>8}  {verdict}")
 if base is None:
     print("no memset median in this run: no ratios (is memset filtered out?)")
+
+# A snapshot's save and restore against its own floor: two plain copies of the screen.
+snapshot, floor = medians.get("snapshot"), medians.get("twoMemcpy")
+if snapshot and floor:
+    verdict = "PASS" if snapshot / floor <= 1.2 else "MISS"
+    floor_vs_memset = f", itself {floor / base:.2f} x memset" if base else ""
+    print(f"{'snapshot':<22} {show(snapshot):>10} {snapshot / floor:>9.2f} {'<= 1.2':>8}  {verdict}"
+          f"  (x twoMemcpy{floor_vs_memset})")
 PY

@@ -91,23 +91,24 @@ int main(int argc, char** argv)
 
     const Platform live = livePlatform(options.lowCpu);
     Recorder recorder(live);
-    Playback playback(live, recording);
     Platform platform = live;
     if (!options.recordPath.empty())
         platform = recorder.platform();
-    else if (!options.playPath.empty())
-        platform = playback.platform();
     TraceLog trace(platform);
     openOutputs(options, seed, recorder, trace);
     if (!options.tracePath.empty())
         platform = trace.platform();
     // Outermost, so that every platform inside it sees the screen without the overlay.
-    StatusHud hud(platform, options.hud, [] { return pressedInLastDrain(keyStatusOverlay); });
+    // While watching, the playback writes the trace itself: the overlay goes round the live window alone.
+    StatusHud hud(options.playPath.empty() ? platform : live, options.hud,
+                  [] { return pressedInLastDrain(keyStatusOverlay); });
     platform = hud.platform();
     if (!options.recordPath.empty())
         catchStopSignals();
 
-    int status = gameMain(platform, seed);
+    int status = options.playPath.empty()
+                     ? gameMain(platform, seed)
+                     : playRecording(platform, recording, options.tracePath.empty() ? nullptr : &trace, seed);
 
     if (!options.tracePath.empty() && !trace.finish()) {
         reportLine("ringmote", trace.error());

@@ -1,50 +1,81 @@
 #include "app/playback.h"
 
-#include "app/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
-#include "match/game_state.h"
+#include "platform/exit_guard.h"
+#include "platform/video.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
-Platform Playback::platform()
+void Playback::run()
 {
-    Platform platform = passThrough(this);
-    platform.readInput = [](void* self, const GameState& game) {
-        return static_cast<Playback*>(self)->readInput(game);
-    };
-    platform.afterFlip = [](void* self, const GameState& game) {
-        return static_cast<Playback*>(self)->afterFlip(game);
-    };
-    return platform;
-}
-
-FrameInput Playback::readInput(const GameState& game)
-{
-    ending = viewerEnds(game) || ending;
-    return input.inputAt(frameCounter);
-}
-
-bool Playback::afterFlip(const GameState& game)
-{
-    if (ending)
-        return false;
-    if (script.lastFrame && frameCounter >= *script.lastFrame && game.state != MatchState::Exit) {
-        holdLastFrame(game);
-        return false;
+    cursor.begin();
+    for (;;) {
+        frameStart = platform.ticks(platform.context);
+        const FrameInput own = platform.readInput(platform.context, cursor.game());
+        const bool ending = own.escape || own.closeRequested;
+        const bool moved = runPeriod(takeKeys());
+        if (moved) {
+            platform.flip(platform.context);
+            showCaption();
+        }
+        // The viewer's ending, like the recording's Escape, takes effect after this period's frame.
+        if (ending || cursor.exited() || cursor.traceFailed())
+            return;
+        if (!platform.paced)
+            continue;
+        if (moved)
+            waitForFrameEnd(platform, frameStart);
+        else  // paused, or holding the last frame: nothing to time
+            std::this_thread::sleep_for(std::chrono::milliseconds(framePeriodMs));
     }
-    return innerAfterFlip(inner, game);
 }
 
-bool Playback::viewerEnds(const GameState& game)
+bool Playback::runPeriod(const ViewerKeys& keys)
 {
-    const FrameInput viewer = inner.readInput(inner.context, game);
-    return viewer.closeRequested || viewer.escape;
+    const WatchControls before = controls;
+    controls.apply(keys);
+    const bool retitled = controls.isPaused() != before.isPaused() || controls.speedStep() != before.speedStep();
+    const int64_t from = cursor.frame();
+    if (keys.start || keys.back || keys.forward) {
+        // A jump shows the frame it names, paused or not; play resumes from there.
+        if (keys.start)
+            cursor.seekTo(1);
+        else if (keys.back)
+            cursor.seekTo(std::max<int64_t>(1, from - jumpFrames));
+        else
+            cursor.seekTo(from + jumpFrames);
+        periodsShown = 0;
+        return true;
+    }
+    if (!controls.isPaused() && ++periodsShown >= controls.periodsPerFrame()) {
+        periodsShown = 0;
+        for (int i = 0; i < controls.framesPerPeriod(); ++i)
+            cursor.stepForward();
+    }
+    if (cursor.frame() != from)
+        return true;
+    if (retitled)
+        showCaption();
+    return false;
 }
 
-void Playback::holdLastFrame(const GameState& game)
+void Playback::showCaption()
 {
-    while (!viewerEnds(game))
-        std::this_thread::sleep_for(std::chrono::milliseconds(framePeriodMs));
+    const std::string text = controls.caption(frameCounter);
+    if (text != shownCaption) {
+        shownCaption = text;
+        setCaption(shownCaption);
+    }
+}
+
+int playRecording(const Platform& viewer, const KeyScript& recording, TraceLog* trace, uint32_t seed)
+{
+    startUp(seed, stdout);
+    Playback playback(viewer, recording, trace);
+    playback.run();
+    expectExit();
+    return 0;
 }

@@ -11,8 +11,13 @@ Platform TraceLog::platform()
     // Those hooks run even when the write fails, so that a recording keeps this frame too.
     platform.afterFlip = [](void* self, const GameState& game) {
         auto* traceLog = static_cast<TraceLog*>(self);
-        const bool written = traceLog->log.writeLine(traceLine(frameCounter, game));
+        const bool written = traceLog->writeFrame(game);
         return innerAfterFlip(traceLog->inner, game) && written;
     };
     return platform;
+}
+
+bool TraceLog::writeFrame(const GameState& game)
+{
+    return log.writeLine(traceLine(frameCounter, game));
 }

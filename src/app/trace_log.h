@@ -16,6 +16,8 @@ public:
     bool create(const std::string& path, std::string& error) { return log.create(path, error); }
     LogFile& file() { return log; }
     Platform platform();
+    // Writes the trace line of the frame just played; false once anything has failed.
+    bool writeFrame(const GameState& game);
     // Closes the file; false if anything failed, error() then says what.
     bool finish() { return log.close(); }
     const std::string& error() const { return log.error(); }

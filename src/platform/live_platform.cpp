@@ -2,6 +2,7 @@
 
 #include "platform/key_presses.h"
 #include "platform/video.h"
+#include "platform/viewer_keys.h"
 
 #include <SDL.h>
 
@@ -29,6 +30,8 @@ FrameInput liveReadInput(void*, const GameState&)
             drainedPresses.note(event.key.keysym.sym);
         else if (event.type == SDL_VIDEOEXPOSE)
             flipScreen();  // the window was uncovered: show the last frame again
+        else if (event.type == SDL_KEYDOWN)
+            noteViewerKeyDown(event.key.keysym.sym);
     }
     // The key state as the events just drained left it, and the taps that came and went within them.
     const Uint8* keys = SDL_GetKeyState(nullptr);

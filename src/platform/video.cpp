@@ -79,6 +79,11 @@ void flipScreen()
     SDL_Flip(screen);
 }
 
+void setCaption(const std::string& caption)
+{
+    SDL_WM_SetCaption(caption.c_str(), nullptr);
+}
+
 std::string videoDriverName()
 {
     char name[64];

@@ -58,6 +58,9 @@ constexpr const char* windowClass = "ringmote";
 // Shows what has been painted.
 void flipScreen();
 
+// Sets the window's caption ("Ringmote" from start-up on).
+void setCaption(const std::string& caption);
+
 // The video driver SDL runs on ("dummy", "x11", ...); empty before start-up.
 std::string videoDriverName();
 

@@ -9,6 +9,7 @@
 #include "loop/scripted_platform.h"
 #include "replay/key_script.h"
 #include "support/scratch_file.h"
+#include "support/test_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,11 @@
 namespace {
 
 constexpr int keyA = 'a';  // a key the game does not read
+
+ViewerKeys noControlKeys()
+{
+    return ViewerKeys{};
+}
 
 // Frame k of a ScriptedPlatform (from 0) is frame k + 1 of the run.
 void holdKeys(ScriptedPlatform& live, int from, int to, std::initializer_list<int> keys)
@@ -31,6 +37,7 @@ void holdKeys(ScriptedPlatform& live, int from, int to, std::initializer_list<in
 // trace log; returns the recording's text.
 std::string recordRun(ScriptedPlatform& live, const ScratchFile& trace, uint32_t seed)
 {
+    live.keepRandom();
     ScratchFile recording;
     Recorder recorder(live.platform());
     TraceLog log(recorder.platform());
@@ -51,10 +58,12 @@ std::string playBack(const std::string& recordingText, ScriptedPlatform& viewer)
     EXPECT_TRUE(parseKeyScript(recordingText, recording, error)) << error;
     EXPECT_TRUE(recording.seed.has_value());
     ScratchFile trace;
-    Playback playback(viewer.platform(), recording);
-    TraceLog log(playback.platform());
+    viewer.keepRandom();
+    TraceLog log(viewer.platform());
     EXPECT_TRUE(log.create(trace.path, error)) << error;
-    runProgram(log.platform(), recording.seed.value_or(0));
+    Playback playback(viewer.platform(), recording, &log, noControlKeys);
+    startTestProgram(recording.seed.value_or(0));
+    playback.run();
     EXPECT_TRUE(log.finish()) << log.error();
     return trace.text();
 }

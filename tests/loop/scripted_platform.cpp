@@ -39,7 +39,8 @@ GameShot shoot(const GameState& game)
 FrameInput ScriptedPlatform::readInput()
 {
     calls += 'I';
-    seedRandom(seedOfFrame(flipCount));
+    if (reseeds)
+        seedRandom(seedOfFrame(flipCount));
     FrameInput input;
     if (const auto found = eventsOfFrame.find(flipCount); found != eventsOfFrame.end())
         for (const int type : found->second)
@@ -86,7 +87,8 @@ bool ScriptedPlatform::afterFlipHook(const GameState& game)
 {
     calls += 'A';
     script::GameShot shot = script::shoot(game);
-    shot.firstDrawAfter = gameRandom.next();
+    RandomStream peek = gameRandom;  // a copy: the game's own stream plays on untouched
+    shot.firstDrawAfter = peek.next();
     afterFlipShots.push_back(shot);
     return stopFrames == 0 || flipCount < stopFrames;
 }

@@ -60,6 +60,9 @@ public:
     // Every frame starts from the seed seedOfFrame(frame), so a test can tell
     // whether a frame drew any random numbers.
     static unsigned seedOfFrame(int frame) { return 7919u + static_cast<unsigned>(frame); }
+    // Leaves the generator to the game, as the live keyboard does: for runs that
+    // must match another one played without this platform.
+    void keepRandom() { reseeds = false; }
 
     Platform platform(bool paced = false);
 
@@ -82,6 +85,7 @@ private:
     std::map<int, std::vector<int>> eventsOfFrame;
     std::map<int, void (*)(GameState&)> tampers;
     int stopFrames = 0;
+    bool reseeds = true;
     GameState* watched = nullptr;
 
     uint32_t clockNext = 0;

@@ -1,5 +1,8 @@
 #include "support/test_screen.h"
 
+#include "core/frame_counter.h"
+#include "core/random.h"
+#include "gfx/erase.h"
 #include "gfx/field.h"
 
 #include <cstdio>
@@ -42,4 +45,15 @@ void buildFieldOnce()
         buildField();
         built = true;
     }
+}
+
+void startTestProgram(uint32_t seed)
+{
+    openTestScreen();
+    buildFieldOnce();
+    frameCounter = 0;
+    channelMask = ChannelMask{};
+    sweepReversed = 0;
+    seedRandom(seed);
+    fillTestScreen(0);
 }

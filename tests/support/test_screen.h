@@ -19,3 +19,8 @@ int countPixels(uint32_t value);
 
 // Builds the background field once per process.
 void buildFieldOnce();
+
+// The program's start, as startUp leaves it, on the screen that the test process
+// opens once (SDL keeps a little memory each time it starts): the field built,
+// the globals as at start-up, the generator seeded and the screen black.
+void startTestProgram(uint32_t seed);

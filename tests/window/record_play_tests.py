@@ -36,7 +36,8 @@ def start(session, args):
         session.game_out.close()
         session.game_err.close()
     session.start_game(args)
-    window = session.find_window()
+    # A playback's caption names the frame it shows.
+    window = session.find_window(caption="^Ringmote - frame [0-9]+$" if "--play" in args else "^Ringmote$")
     wait_for_first_frame(session, window)
     return window
 

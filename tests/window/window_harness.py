@@ -172,20 +172,28 @@ class Session:
         except subprocess.TimeoutExpired:
             fail("the game was still running %.1f s after %s" % (limit, what))
 
-    def find_window(self, limit=10.0):
-        """The game's window, by its exact caption; waits for it to appear."""
+    def find_window(self, limit=10.0, caption="^Ringmote$"):
+        """The game's window, by its caption (a regular expression); waits for it to appear."""
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
             self.require_running("before its window appeared")
-            found = run_tool(["xdotool", "search", "--name", "^Ringmote$"], self.env())
+            found = run_tool(["xdotool", "search", "--name", caption], self.env())
             ids = found.stdout.split()
             if ids:
                 if len(ids) != 1:
-                    fail("expected one window captioned 'Ringmote', found %d: %s" % (len(ids), ids))
+                    fail("expected one window captioned %r, found %d: %s" % (caption, len(ids), ids))
                 return int(ids[0])
             time.sleep(0.05)
-        fail("no window captioned exactly 'Ringmote' appeared within %.0f s (captions on the display: %s)\n%s"
-             % (limit, self.window_captions(), self.game_output()))
+        fail("no window captioned %r appeared within %.0f s (captions on the display: %s)\n%s"
+             % (caption, limit, self.window_captions(), self.game_output()))
+
+    def caption(self, window):
+        """The window's caption as it stands."""
+        d = xdisplay.Display(self.display_name)
+        try:
+            return d.create_resource_object("window", window).get_wm_name()
+        finally:
+            d.close()
 
     def window_captions(self):
         d = xdisplay.Display(self.display_name)
