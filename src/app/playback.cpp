@@ -1,6 +1,6 @@
 #include "app/playback.h"
 
-#include "app/wrapped_platform.h"
+#include "platform/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "match/game_state.h"

@@ -1,7 +1,7 @@
 #include "app/recorder.h"
 
 #include "app/stop_signals.h"
-#include "app/wrapped_platform.h"
+#include "platform/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "replay/key_script.h"
 

@@ -1,6 +1,6 @@
 #include "app/trace_log.h"
 
-#include "app/wrapped_platform.h"
+#include "platform/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "replay/trace.h"
 

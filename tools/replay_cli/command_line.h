@@ -3,7 +3,10 @@
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]]
+//                   [--computer 1|2|both[:LEVEL]]... [--until-winner]
 // With --keys, the seed and the frame count may come from a recording instead.
+#include "opponent/computer_players.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -32,6 +35,8 @@ struct ReplayOptions {
     bool summary = false;      // print only the last frame's line
     std::string pngPath;       // empty: no picture
     ClipOptions clip;
+    ComputerPlayers computer;  // the players whose keys the computer decides
+    bool untilWinner = false;  // end the run with the first frame of a winner screen
 };
 
 // The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.

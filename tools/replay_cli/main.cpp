@@ -5,6 +5,7 @@
 #include "io/output_file.h"
 #include "loop/game_loop.h"
 #include "media/png_writer.h"
+#include "opponent/computer_input.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
@@ -25,7 +26,8 @@ constexpr int exitUsage = 2;
 constexpr int exitFailed = 1;
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
-    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
+    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]] "
+    "[--computer 1|2|both[:easy|normal|hard]]... [--until-winner]";
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -73,7 +75,8 @@ private:
     {
         ++framesRun;
         clip.frameShown(framesRun);
-        const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
+        const bool last = framesRun >= options.frames || game.state == MatchState::Exit ||
+                          (options.untilWinner && game.state == MatchState::Winner);
         if (!options.summary || last) {
             // Each line goes out whole before the next frame, so that a reader who
             // has gone away (or a full disk) stops the run at once.
@@ -155,7 +158,10 @@ int main(int argc, char** argv)
     defaultDriver("SDL_VIDEODRIVER");
     defaultDriver("SDL_AUDIODRIVER");
     // Standard output carries the trace, so start-up failures go to standard error.
-    const int status = gameMain(replay.platform(), replay.options.seed, stderr);
+    // The computer's keys take the place of the script's for the players it plays.
+    ComputerInput computer(replay.platform(), replay.options.computer, replay.options.seed);
+    const Platform platform = replay.options.computer.any() ? computer.platform() : replay.platform();
+    const int status = gameMain(platform, replay.options.seed, stderr);
     const int traceStatus = finishTrace(replay.traceError);
     if (traceStatus != 0)
         return traceStatus;
