@@ -1,7 +1,10 @@
 #pragma once
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu]
+//            [--computer 1|2|both[:easy|normal|hard]]...
 //   ringmote --help | --version
+#include "opponent/computer_players.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +15,7 @@ struct GameOptions {
     std::string playPath;          // empty: live play
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
+    ComputerPlayers computer;  // the players whose keys the computer decides
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

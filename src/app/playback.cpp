@@ -1,9 +1,9 @@
 #include "app/playback.h"
 
-#include "platform/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "match/game_state.h"
+#include "platform/wrapped_platform.h"
 
 #include <chrono>
 #include <thread>

@@ -151,12 +151,13 @@ double Opponent::tryPlan(const GameState& game, int32_t frame, int p) const
         held[index] = planKey(p, t);
         model.step(held, events);
         if (t % 8 == 7)
-            shaping += threat(model.players[index], model.players[rival]) -
-                       threat(model.players[rival], model.players[index]);
+            shaping +=
+                threat(model.players[index], model.players[rival]) - threat(model.players[rival], model.players[index]);
     }
     const ModelPlayer& me = model.players[index];
     const ModelPlayer& them = model.players[rival];
-    const int32_t apart = std::max(std::abs(toPixels(me.x) - toPixels(them.x)), std::abs(toPixels(me.y) - toPixels(them.y)));
+    const int32_t apart =
+        std::max(std::abs(toPixels(me.x) - toPixels(them.x)), std::abs(toPixels(me.y) - toPixels(them.y)));
     const double approach = them.alive ? -approachWeight * std::max(0, apart - 60) : 0.0;
     return approach + 10.0 * (standing(model.players[index]) - standing(model.players[rival])) + shaping +
            3.0 * (events.recruits[index] + events.mends[index]);

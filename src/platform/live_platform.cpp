@@ -12,7 +12,7 @@ static_assert(quitEvent == SDL_QUIT);
 
 namespace {
 
-FrameInput liveReadInput(void*, const GameState&)
+FrameInput readKeyboard(bool spaceForFirstPlayer)
 {
     FrameInput input;
     SDL_Event event;
@@ -24,10 +24,20 @@ FrameInput liveReadInput(void*, const GameState&)
     }
     // The key state as the events just drained left it.
     const Uint8* keys = SDL_GetKeyState(nullptr);
-    input.firstPlayer = keys[SDLK_1] != 0;
+    input.firstPlayer = keys[SDLK_1] != 0 || (spaceForFirstPlayer && keys[SDLK_SPACE] != 0);
     input.secondPlayer = keys[SDLK_RETURN] != 0;
     input.escape = keys[SDLK_ESCAPE] != 0;
     return input;
+}
+
+FrameInput liveReadInput(void*, const GameState&)
+{
+    return readKeyboard(false);
+}
+
+FrameInput liveReadInputWithSpace(void*, const GameState&)
+{
+    return readKeyboard(true);
 }
 
 uint32_t liveTicks(void*)
@@ -47,7 +57,13 @@ void liveDelay(void*, uint32_t milliseconds)
 
 }  // namespace
 
-Platform livePlatform(bool lowCpu)
+Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer)
 {
-    return Platform{nullptr, liveReadInput, liveTicks, liveFlip, nullptr, true, lowCpu ? liveDelay : nullptr};
+    return Platform{nullptr,
+                    spaceForFirstPlayer ? liveReadInputWithSpace : liveReadInput,
+                    liveTicks,
+                    liveFlip,
+                    nullptr,
+                    true,
+                    lowCpu ? liveDelay : nullptr};
 }

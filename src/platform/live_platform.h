@@ -3,4 +3,6 @@
 #include "platform/platform.h"
 
 // With lowCpu the pacing wait sleeps through most of each frame instead of spinning.
-Platform livePlatform(bool lowCpu);
+// With spaceForFirstPlayer, Space plays the first player as "1" does (for one
+// person at the keyboard against the computer, which plays the second).
+Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer = false);

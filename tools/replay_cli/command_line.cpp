@@ -30,9 +30,8 @@ bool parseRange(const std::string& option, const std::string& value, uint64_t lo
 bool isOption(const std::string& option)
 {
     static const std::set<std::string> options = {
-        "--seed",      "--frames",  "--keys",       "--summary",    "--png",          "--clip",
-        "--clip-from", "--clip-to", "--clip-every", "--clip-scale", "--clip-quality", "--computer",
-        "--until-winner",
+        "--seed",    "--frames",     "--keys",       "--summary",      "--png",      "--clip",         "--clip-from",
+        "--clip-to", "--clip-every", "--clip-scale", "--clip-quality", "--computer", "--until-winner",
     };
     return options.count(option) != 0;
 }
