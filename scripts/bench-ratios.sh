@@ -94,6 +94,10 @@ for name in order:
         continue
     verdict = "-" if not base else ("PASS" if ns / base <= target else "MISS")
     print(f"{name:<22} {show(ns):>10} {ratio:>9} {'<= ' + format(target, 'g'):>8}  {verdict}")
+# The computer player's decision must cost at most a tenth of a frame of play.
+if "opponentFrame" in medians and "playFrame" in medians:
+    share = medians["opponentFrame"] / medians["playFrame"]
+    print(f"opponentFrame / playFrame = {share:.3f} (target <= 0.1): {'PASS' if share <= 0.1 else 'MISS'}")
 if base is None:
     print("no memset median in this run: no ratios (is memset filtered out?)")
 PY

@@ -18,9 +18,9 @@ struct Tuning {
 };
 
 constexpr Tuning tunings[] = {
-    {16, 8, 8, 300},  // easy
-    {24, 6, 3, 80},   // normal
-    {32, 4, 0, 0},    // hard
+    {16, 10, 5, 250},  // easy
+    {24, 8, 2, 100},   // normal
+    {32, 8, 0, 0},     // hard
 };
 
 const Tuning& tuningOf(OpponentLevel level)
@@ -29,7 +29,7 @@ const Tuning& tuningOf(OpponentLevel level)
 }
 
 // A plan holds or releases the key first, then turns it over after `switchAt` frames.
-constexpr int switchTimes[] = {1000, 2, 4, 8, 12, 16, 24};
+constexpr int switchTimes[] = {1000, 3, 8, 16};
 constexpr int switchCount = sizeof switchTimes / sizeof switchTimes[0];
 constexpr int planCount = 2 * switchCount;
 
@@ -42,11 +42,11 @@ bool planKey(int plan, int age)
 // After so many frames of the winner screen, the computer starts the next match.
 constexpr int restartAfter = 100;
 
+constexpr double lostScore = 10000.0;
+
 // How well a player stands: hits it can still take, followers it can still spend.
 double standing(const ModelPlayer& p)
 {
-    if (!p.alive)
-        return -200.0;
     const double hitsLeft = (20 - p.damage) / 2.0;
     const double swarm = std::min<int32_t>(p.followerCount, 20);
     return 3.0 * std::min(hitsLeft, swarm) + hitsLeft + swarm + 0.3 * p.followerCount + (p.charged ? 30.0 : 0.0);
@@ -69,7 +69,8 @@ double threat(const ModelPlayer& attacker, const ModelPlayer& target)
     return sum;
 }
 
-double approachWeight = getenv("AW") ? atof(getenv("AW")) : 0.02;
+// Per pixel that the heads stand apart beyond 60: draws the computer to the fight.
+constexpr double approachWeight = 0.02;
 
 }  // namespace
 
@@ -158,7 +159,11 @@ double Opponent::tryPlan(const GameState& game, int32_t frame, int p) const
     const ModelPlayer& them = model.players[rival];
     const int32_t apart =
         std::max(std::abs(toPixels(me.x) - toPixels(them.x)), std::abs(toPixels(me.y) - toPixels(them.y)));
-    const double approach = them.alive ? -approachWeight * std::max(0, apart - 60) : 0.0;
+    if (!me.alive)
+        return them.alive ? -lostScore : -lostScore / 2;  // both out: nobody wins
+    if (!them.alive)
+        return lostScore;
+    const double approach = -approachWeight * std::max(0, apart - 60);
     return approach + 10.0 * (standing(model.players[index]) - standing(model.players[rival])) + shaping +
            3.0 * (events.recruits[index] + events.mends[index]);
 }

@@ -33,7 +33,7 @@ private:
     OpponentLevel level;
     RandomStream random;
     int plan = 0;
-    int planAge = 0;       // frames played since the plan was chosen
+    int planAge = 1000;  // frames played since the plan was chosen; none chosen yet
     int winnerFrames = 0;  // frames of the winner screen so far
     // Keys decided but not yet pressed, for a player who reacts late.
     static constexpr int delayLimit = 16;
