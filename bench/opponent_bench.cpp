@@ -34,9 +34,7 @@ void opponentFrameBench(benchmark::State& state)
         playInput(game, input);
         state.ResumeTiming();
     }
-    state.PauseTiming();
     endMatch(game);
-    state.ResumeTiming();
 }
 BENCHMARK(opponentFrameBench)->Name("opponentFrame")->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,7 @@ struct Tuning {
 };
 
 constexpr Tuning tunings[] = {
-    {16, 10, 5, 250},  // easy
+    {24, 10, 3, 200},  // easy
     {24, 8, 2, 100},   // normal
     {32, 8, 0, 0},     // hard
 };
@@ -128,10 +128,11 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     const Tuning& tuning = tuningOf(level);
     if (tuning.errorPerMille > 0 && random.next() % 1000 < tuning.errorPerMille)
         return random.next() % planCount;
+    const SwarmModel start = SwarmModel::of(game, frame);
     int best = 0;
     double bestScore = 0.0;
     for (int p = 0; p < planCount; ++p) {
-        const double score = tryPlan(game, frame, p);
+        const double score = tryPlan(start, p);
         if (p == 0 || score > bestScore) {
             best = p;
             bestScore = score;
@@ -140,10 +141,10 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     return best;
 }
 
-double Opponent::tryPlan(const GameState& game, int32_t frame, int p) const
+double Opponent::tryPlan(const SwarmModel& start, int p) const
 {
     const int rival = 1 - index;
-    SwarmModel model = SwarmModel::of(game, frame);
+    SwarmModel model = start;
     ModelEvents events;
     double shaping = 0.0;
     const int horizon = tuningOf(level).horizon;

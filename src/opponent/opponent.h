@@ -4,6 +4,7 @@
 // It has a random stream of its own, so the game's stream is never touched.
 #include "core/random.h"
 #include "match/game_state.h"
+#include "opponent/swarm_model.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +28,7 @@ public:
 private:
     bool decide(const GameState& game, int32_t frame);
     int choosePlan(const GameState& game, int32_t frame);
-    double tryPlan(const GameState& game, int32_t frame, int plan) const;
+    double tryPlan(const SwarmModel& start, int plan) const;
 
     int index;
     OpponentLevel level;

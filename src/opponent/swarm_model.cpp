@@ -102,12 +102,29 @@ void moveHead(ModelPlayer& p, bool keyHeld, int32_t frame)
     p.radius += p.radiusSpeed;
 }
 
+// As bounceOffEdges, inline: the look-ahead moves thousands of motes per decision.
+constexpr int32_t moteLow = toEighths(6);
+constexpr int32_t moteRight = toEighths(screenWidth - 6);
+constexpr int32_t moteBottom = toEighths(screenHeight - 6);
+
+inline void bounce(Mote& f)
+{
+    if (f.x < moteLow || f.x >= moteRight) {
+        f.x -= f.vx;
+        f.vx = -f.vx;
+    }
+    if (f.y < moteLow || f.y >= moteBottom) {
+        f.y -= f.vy;
+        f.vy = -f.vy;
+    }
+}
+
 // A follower's frame without its jitter.
-void moveFollower(const ModelPlayer& p, Mote& f, bool attract)
+inline void moveFollower(const ModelPlayer& p, Mote& f, bool attract)
 {
     f.x += f.vx;
     f.y += f.vy;
-    bounceOffEdges(f);
+    bounce(f);
     if (!attract)
         return;
     const int32_t dx = p.x - f.x;
@@ -120,7 +137,7 @@ void moveFollower(const ModelPlayer& p, Mote& f, bool attract)
         f.vy += dy > 0 ? 1 : -1;
 }
 
-bool touches(const Mote& f, const ModelPlayer& rival)
+inline bool touches(const Mote& f, const ModelPlayer& rival)
 {
     const int32_t reach = toPixels(rival.radius) + hitReach;
     return std::abs(toPixels(f.x) - toPixels(rival.x)) < reach && std::abs(toPixels(f.y) - toPixels(rival.y)) < reach;
@@ -210,7 +227,7 @@ void SwarmModel::movePickups(ModelEvents& events)
         Mote& pickup = pickups[k];
         pickup.x += pickup.vx;
         pickup.y += pickup.vy;
-        bounceOffEdges(pickup);
+        bounce(pickup);
         int collector = -1;
         for (int i = 0; i < playerCount && collector < 0; ++i) {
             const ModelPlayer& p = players[i];
