@@ -20,7 +20,7 @@ struct Tuning {
 constexpr Tuning tunings[] = {
     {24, 10, 3, 200},  // easy
     {24, 8, 2, 100},   // normal
-    {32, 8, 0, 0},     // hard
+    {32, 10, 0, 0},    // hard
 };
 
 const Tuning& tuningOf(OpponentLevel level)

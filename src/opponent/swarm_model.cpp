@@ -14,6 +14,8 @@ constexpr int roamingPeriod = 10;
 constexpr int hitReach = 5;
 constexpr int outDamage = 20;
 constexpr int64_t collectReachSquared = 300 * 300;
+// How far from a head, on each axis, a pickup is worth following: 256 pixels.
+constexpr int32_t pickupInterest = toEighths(256);
 
 // The roaming samples around a head, in pixels, and the nudge towards each (the
 // last entry, for no bright sample, sits at index 16).
@@ -37,6 +39,12 @@ struct RoamTable {
     }
 };
 const RoamTable roamTable;
+
+// As fieldSample, inline: 0 off the screen.
+inline int sampleField(int x, int y)
+{
+    return x < 0 || x >= screenWidth || y < 0 || y >= screenHeight ? 0 : fieldMap.intensity(x, y);
+}
 
 int32_t slowDown(int32_t v)
 {
@@ -76,7 +84,7 @@ void moveHead(ModelPlayer& p, bool keyHeld, int32_t frame)
         int best = 0;
         int bestIndex = 16;
         for (int k = 0; k < 16; ++k) {
-            const int sample = fieldSample(cx + roamTable.column[k], cy + roamTable.row[k]);
+            const int sample = sampleField(cx + roamTable.column[k], cy + roamTable.row[k]);
             if (sample > best) {
                 best = sample;
                 bestIndex = k;
@@ -182,9 +190,16 @@ SwarmModel SwarmModel::of(const GameState& game, int32_t nextFrame)
         for (int32_t f = 0; f < to.followerCount; ++f)
             to.followers[f] = from.follower(f);
     }
+    // Only pickups that a head might reach within a look-ahead.
     for (int s = 0; s < PickupPool::slotsInPlay && model.pickupCount < modelPickupLimit; ++s) {
-        if (game.pickups.slot(s).x >= 0)
-            model.pickups[model.pickupCount++] = game.pickups.slot(s);
+        const Mote& pickup = game.pickups.slot(s);
+        bool near = false;
+        for (const ModelPlayer& p : model.players) {
+            near = near ||
+                   (p.alive && std::abs(p.x - pickup.x) < pickupInterest && std::abs(p.y - pickup.y) < pickupInterest);
+        }
+        if (pickup.x >= 0 && near)
+            model.pickups[model.pickupCount++] = pickup;
     }
     return model;
 }
