@@ -5,11 +5,11 @@
 #include "platform/wrapped_platform.h"
 #include "replay/key_script.h"
 
-bool Recorder::create(const std::string& path, uint32_t seed, std::string& error)
+bool Recorder::start(uint32_t seed, std::string& error)
 {
-    if (file.create(path, error) && file.writeLine(recordingMarker) && file.writeLine(seedLine(seed)))
+    if (log.startEmpty(error) && log.writeLine(recordingMarker) && log.writeLine(seedLine(seed)))
         return true;
-    error = file.error();
+    error = log.error();
     return false;
 }
 
@@ -27,8 +27,8 @@ Platform Recorder::platform()
 
 bool Recorder::finish(int32_t lastFrame)
 {
-    file.writeLine(lastFrameLine(lastFrame));
-    return file.close();
+    log.writeLine(lastFrameLine(lastFrame));
+    return log.close();
 }
 
 FrameInput Recorder::readInput(const GameState& game)
@@ -43,7 +43,7 @@ bool Recorder::afterFlip(const GameState& game)
     FrameInput used = thisFrame.closeRequested ? recorded : thisFrame;
     used.closeRequested = thisFrame.closeRequested;
     if (used.closeRequested || !used.sameKeys(recorded)) {
-        if (!file.writeLine(keyEntryLine(KeyEntry{frameCounter, used})))
+        if (!log.writeLine(keyEntryLine(KeyEntry{frameCounter, used})))
             return false;
         recorded = used;
         recorded.closeRequested = false;

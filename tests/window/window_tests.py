@@ -111,6 +111,41 @@ def expect_escape_ends_with_status_0(session):
         fail("a normal run should write nothing on standard output\n" + session.game_output())
 
 
+def menu_entry_wm_class():
+    """StartupWMClass of the menu entry: the installed one beside the game, else the source's."""
+    name = "io.github.ringmote.Ringmote.desktop"
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in (os.path.join(os.path.dirname(GAME), "..", "share", "applications", name),
+                 os.path.join(here, "..", "..", "packaging", name)):
+        if os.path.exists(path):
+            with open(path) as entry:
+                for line in entry:
+                    if line.startswith("StartupWMClass="):
+                        return line.strip().split("=", 1)[1]
+            return None
+    return None
+
+
+def check_class_and_icon(session, window):
+    """The window's class is the menu entry's StartupWMClass, and it has the game's icon:
+    transparent corners, both players' colours."""
+    wm_class = run_tool(["xprop", "-id", str(window), "WM_CLASS"], session.env()).stdout.decode().strip()
+    match = re.match(r'WM_CLASS\([^)]*\) = "(.*)", "(.*)"$', wm_class)
+    wanted = menu_entry_wm_class()
+    if not match or wanted is None or match.group(2) != wanted:
+        fail("the window's class should be the menu entry's StartupWMClass %r, xprop says: %s" % (wanted, wm_class))
+    icon = run_tool(["xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"],
+                    session.env()).stdout.decode()
+    values = [int(v) for v in re.findall(r"\d+", icon.split("=", 1)[-1])] if "=" in icon else []
+    if len(values) < 2 or values[0] * values[1] != len(values) - 2:
+        fail("the window has no icon (_NET_WM_ICON): %s" % icon[:200])
+    pixels = values[2:]
+    # ARGB words: the corner transparent, the first player's red and the second's green rims there.
+    if pixels[0] >> 24 != 0 or 0xff640000 not in pixels or 0xff006400 not in pixels:
+        fail("the window's icon should show both players on a transparent ground: corner %08x, %d colours"
+             % (pixels[0], len(set(pixels))))
+
+
 # --- cases -------------------------------------------------------------------
 
 
@@ -122,6 +157,8 @@ def case_startup_close_escape():
         match = re.match(r'WM_NAME\([^)]*\) = "(.*)"$', name.strip())
         if not match or match.group(1) != "Ringmote":
             fail("window caption should be exactly 'Ringmote', xprop says: %s" % name.strip())
+
+        check_class_and_icon(session, window)
 
         info = run_tool(["xwininfo", "-id", str(window)], session.env()).stdout.decode()
         size = [re.search(r"^\s*%s:\s*(\d+)" % key, info, re.M) for key in ("Width", "Height")]

@@ -4,6 +4,7 @@
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]]
 //                   [--computer 1|2|both[:LEVEL]]... [--until-winner]
+//   ringmote-replay --help | --version
 // With --keys, the seed and the frame count may come from a recording instead.
 #include "opponent/computer_players.h"
 
@@ -37,6 +38,8 @@ struct ReplayOptions {
     ClipOptions clip;
     ComputerPlayers computer;  // the players whose keys the computer decides
     bool untilWinner = false;  // end the run with the first frame of a winner screen
+    // --help or --version, acting where it stands as in the game: the rest is not read.
+    enum class Request { run, help, version } request = Request::run;
 };
 
 // The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.
