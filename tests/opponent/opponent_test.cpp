@@ -34,14 +34,21 @@ struct Situation {
     bool expectHeld;
 };
 
+// A match in play with its two players, laid out by the caller.
+GameState matchInPlay()
+{
+    GameState game;
+    game.state = MatchState::Playing;
+    game.players = std::make_unique<Player[]>(playerCount);
+    return game;
+}
+
 GameState lastFollowerSituation(int me)
 {
     // The rival, one hit from the end, sits still at (500, 384). One of our two
     // followers flies straight at it from 60 pixels away: holding lets it fly
     // on and strike; letting go pulls it back towards our head before it arrives.
-    GameState game;
-    game.state = MatchState::Playing;
-    game.players = std::make_unique<Player[]>(playerCount);
+    GameState game = matchInPlay();
     setUpPlayer(game.players[1 - me], 500, 384, 10, 18.0);
     setUpPlayer(game.players[me], 800, 384, 2, 0.0);
     Mote& striker = game.players[me].follower(1);
@@ -55,9 +62,7 @@ GameState swarmBesideRivalSituation(int me)
     // One hit from the end, our head rests at (600, 384) while our whole swarm
     // sits at (530, 384), 50 pixels short of the rival's tight swarm: even a
     // short hold sets our head going through our swarm into theirs.
-    GameState game;
-    game.state = MatchState::Playing;
-    game.players = std::make_unique<Player[]>(playerCount);
+    GameState game = matchInPlay();
     setUpPlayer(game.players[1 - me], 480, 384, 10, 0.0);
     setUpPlayer(game.players[me], 600, 384, 10, 18.0);
     for (int32_t f = 0; f < 10; ++f)
