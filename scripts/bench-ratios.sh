@@ -95,6 +95,12 @@ for name in order:
         continue
     verdict = "-" if not base else ("PASS" if ns / base <= target else "MISS")
     print(f"{name:<22} {show(ns):>10} {ratio:>9} {'<= ' + format(target, 'g'):>8}  {verdict}")
+# One computer player's decision must cost at most a tenth of the frame it decides for:
+# half the difference between the same frames with two deciding players and from their keys.
+if "computerFrames" in medians and "recordedFrames" in medians:
+    share = (medians["computerFrames"] - medians["recordedFrames"]) / 2 / medians["recordedFrames"]
+    print(f"one computer player's decision / its frame = {share:.3f} (target <= 0.1): "
+          f"{'PASS' if share <= 0.1 else 'MISS'}")
 if base is None:
     print("no memset median in this run: no ratios (is memset filtered out?)")
 

@@ -30,6 +30,16 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             return GameCommand::showHelp;
         if (option == "--version")
             return GameCommand::showVersion;
+        if (option == "--computer") {
+            // Given once for one player or both, or twice, once for each.
+            if (i + 1 >= argc) {
+                error = "--computer needs a value: 1, 2 or both";
+                return GameCommand::refuse;
+            }
+            if (!addComputerPlayer(argv[++i], options.computer, error))
+                return GameCommand::refuse;
+            continue;
+        }
         bool* seen = nullptr;
         std::string* path = nullptr;
         bool* flag = nullptr;  // a switch, set by its name alone
@@ -81,13 +91,17 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
         error = "--record and --play cannot be used together";
         return GameCommand::refuse;
     }
+    if (seenPlay && options.computer.any()) {
+        error = "--computer and --play cannot be used together: a recording holds every key";
+        return GameCommand::refuse;
+    }
     return GameCommand::play;
 }
 
 std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
-           "                [--low-cpu] [--hud]\n"
+           "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
            "       ringmote --help | --version\n"
            "\n"
            "A two-player arcade game for one keyboard, one key each.\n"
@@ -121,12 +135,19 @@ std::string gameUsage()
            "  --hud          show the status overlay from the start (H shows or hides\n"
            "                 it): each player's damage out of 20, followers and charge,\n"
            "                 and the matches each colour has won since the program started\n"
+           "  --computer P   the computer plays player P: 1, 2 or both (or give the\n"
+           "                 option twice), at a LEVEL after a colon: easy, normal (the\n"
+           "                 default) or hard. You keep your own key; with --computer 2\n"
+           "                 Space plays the first player too. A recording keeps the\n"
+           "                 computer's keys like yours\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "\n"
            "Examples:\n"
            "  ringmote --record match.rec        play, and keep the match\n"
            "  ringmote --play match.rec          watch it again\n"
+           "  ringmote --computer 2:hard         play the first player against the computer\n"
+           "  ringmote --computer both           watch the computer play itself\n"
            "  ringmote-replay --keys match.rec   replay it headless, one trace line a frame\n"
            "\n"
            "Exit status: 0 after Escape; 2 for a bad command line, a file that cannot be\n"

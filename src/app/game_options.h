@@ -1,7 +1,10 @@
 #pragma once
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
+//            [--computer 1|2|both[:easy|normal|hard]]...
 //   ringmote --help | --version
+#include "opponent/computer_players.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@ struct GameOptions {
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
     bool hud = false;  // the status overlay shows from the start
+    ComputerPlayers computer;  // the players whose keys the computer decides
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

@@ -11,6 +11,7 @@
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
+#include "opponent/computer_input.h"
 #include "platform/live_platform.h"
 #include "platform/standard_streams.h"
 #include "replay/key_script.h"
@@ -89,7 +90,12 @@ int main(int argc, char** argv)
         refuse(error);
     const uint32_t seed = chooseSeed(options, recording);
 
-    const Platform live = livePlatform(options.lowCpu);
+    // The one person at the keyboard against the computer's second player may press Space.
+    const ComputerPlayers& computerPlays = options.computer;
+    const Platform keyboard = livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]);
+    // The computer's keys go in before the recorder, so that a recording holds them.
+    ComputerInput computer(keyboard, computerPlays, seed);
+    const Platform live = computerPlays.any() ? computer.platform() : keyboard;
     Recorder recorder(live);
     Platform platform = live;
     if (!options.recordPath.empty())

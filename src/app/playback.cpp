@@ -4,6 +4,8 @@
 #include "loop/game_loop.h"
 #include "platform/exit_guard.h"
 #include "platform/video.h"
+#include "match/game_state.h"
+#include "platform/wrapped_platform.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "app/recorder.h"
 
 #include "app/stop_signals.h"
-#include "app/wrapped_platform.h"
 #include "core/frame_counter.h"
+#include "platform/wrapped_platform.h"
 #include "replay/key_script.h"
 
 bool Recorder::start(uint32_t seed, std::string& error)

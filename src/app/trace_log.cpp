@@ -1,7 +1,7 @@
 #include "app/trace_log.h"
 
-#include "app/wrapped_platform.h"
 #include "core/frame_counter.h"
+#include "platform/wrapped_platform.h"
 #include "replay/trace.h"
 
 Platform TraceLog::platform()

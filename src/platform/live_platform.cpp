@@ -18,7 +18,7 @@ namespace {
 // The key-downs of the last drain.
 KeyPresses drainedPresses;
 
-FrameInput liveReadInput(void*, const GameState&)
+FrameInput readKeyboard(bool spaceForFirstPlayer)
 {
     FrameInput input;
     drainedPresses.clear();
@@ -26,19 +26,29 @@ FrameInput liveReadInput(void*, const GameState&)
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT)
             input.closeRequested = true;
-        else if (event.type == SDL_KEYDOWN)
+        else if (event.type == SDL_KEYDOWN) {
             drainedPresses.note(event.key.keysym.sym);
-        else if (event.type == SDL_VIDEOEXPOSE)
-            flipScreen();  // the window was uncovered: show the last frame again
-        else if (event.type == SDL_KEYDOWN)
             noteViewerKeyDown(event.key.keysym.sym);
+        } else if (event.type == SDL_VIDEOEXPOSE) {
+            flipScreen();  // the window was uncovered: show the last frame again
+        }
     }
     // The key state as the events just drained left it, and the taps that came and went within them.
     const Uint8* keys = SDL_GetKeyState(nullptr);
-    input.firstPlayer = keys[SDLK_1] != 0;
+    input.firstPlayer = keys[SDLK_1] != 0 || (spaceForFirstPlayer && keys[SDLK_SPACE] != 0);
     input.secondPlayer = keys[SDLK_RETURN] != 0;
     input.escape = keys[SDLK_ESCAPE] != 0;
     return drainedPresses.withTaps(input);
+}
+
+FrameInput liveReadInput(void*, const GameState&)
+{
+    return readKeyboard(false);
+}
+
+FrameInput liveReadInputWithSpace(void*, const GameState&)
+{
+    return readKeyboard(true);
 }
 
 uint32_t liveTicks(void*)
@@ -58,9 +68,15 @@ void liveDelay(void*, uint32_t milliseconds)
 
 }  // namespace
 
-Platform livePlatform(bool lowCpu)
+Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer)
 {
-    return Platform{nullptr, liveReadInput, liveTicks, liveFlip, nullptr, true, lowCpu ? liveDelay : nullptr};
+    return Platform{nullptr,
+                    spaceForFirstPlayer ? liveReadInputWithSpace : liveReadInput,
+                    liveTicks,
+                    liveFlip,
+                    nullptr,
+                    true,
+                    lowCpu ? liveDelay : nullptr};
 }
 
 bool pressedInLastDrain(int keyCode)

@@ -3,7 +3,9 @@
 #include "platform/platform.h"
 
 // With lowCpu the pacing wait sleeps through most of each frame instead of spinning.
-Platform livePlatform(bool lowCpu);
+// With spaceForFirstPlayer, Space plays the first player as "1" does (for one
+// person at the keyboard against the computer, which plays the second).
+Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer = false);
 
 // Whether the key with this code went down among the events that the live
 // platform's last readInput drained: a press, for keys that act outside the

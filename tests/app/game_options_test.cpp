@@ -98,6 +98,11 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--record", "a", "--play", "b"}, "--record and --play"},
         {{"--play", "b", "--low-cpu", "--record", "a"}, "--record and --play"},
         {{"--seed", "1", "\x1b[2J\n"}, "\\x1b[2J\\x0a"},
+        {{"--computer"}, "--computer needs a value"},
+        {{"--computer", "3"}, "not '3'"},
+        {{"--computer", "2:expert"}, "not 'expert'"},
+        {{"--computer", "2", "--computer", "both"}, "player 2 twice"},
+        {{"--computer", "1", "--play", "a.rec"}, "--computer and --play"},
     };
     for (const auto& [args, named] : bads) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -108,11 +113,42 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
     }
 }
 
+TEST(GameOptions, ComputerPlaysOnePlayerOrBothAtALevel)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool first, second;
+        OpponentLevel firstLevel, secondLevel;
+    };
+    constexpr OpponentLevel normal = OpponentLevel::normal;
+    const std::vector<Case> cases = {
+        {{}, false, false, normal, normal},
+        {{"--computer", "2"}, false, true, normal, normal},
+        {{"--computer", "1:hard"}, true, false, OpponentLevel::hard, normal},
+        {{"--computer", "both:easy"}, true, true, OpponentLevel::easy, OpponentLevel::easy},
+        {{"--computer", "2:easy", "--seed", "3", "--computer", "1:hard"},
+         true,
+         true,
+         OpponentLevel::hard,
+         OpponentLevel::easy},
+        {{"--computer", "2", "--record", "a.rec"}, false, true, normal, normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.command, GameCommand::play) << p.error;
+        EXPECT_EQ(p.options.computer.plays[0], c.first);
+        EXPECT_EQ(p.options.computer.plays[1], c.second);
+        EXPECT_EQ(p.options.computer.level[0], c.firstLevel);
+        EXPECT_EQ(p.options.computer.level[1], c.secondLevel);
+    }
+}
+
 TEST(GameOptions, HelpNamesEveryOptionAndTheKeys)
 {
     const std::string usage = gameUsage();
     for (const char* named : {"--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--hud",
-                              "--help", "--version", "Escape", "H ", "Return", "Exit status"})
+                              "--computer", "Space", "--help", "--version", "Escape", "H ", "Return", "Exit status"})
         EXPECT_NE(usage.find(named), std::string::npos) << named;
     // Every line fits an 80-column terminal.
     size_t start = 0;

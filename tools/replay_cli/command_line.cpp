@@ -32,6 +32,7 @@ bool isOption(const std::string& option)
     static const std::set<std::string> options = {
         "--seed",      "--frames",  "--keys",       "--summary",    "--png",          "--clip",
         "--clip-from", "--clip-to", "--clip-every", "--clip-scale", "--clip-quality", "--video",
+        "--computer",  "--until-winner",
     };
     return options.count(option) != 0;
 }
@@ -68,6 +69,9 @@ bool takeValue(const std::string& option, const std::string& value, ReplayOption
         if (!parseRange(option, value, 0, 100, number, error))
             return false;
         options.clip.quality = static_cast<int>(number);
+    } else if (option == "--computer") {
+        if (!addComputerPlayer(value, options.computer, error))
+            return false;
     } else if (value.empty()) {
         error = option + " needs a file name";
         return false;
@@ -123,12 +127,13 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
             error = "unknown argument " + quoted(option);
             return false;
         }
-        if (!seen.insert(option).second) {
+        // --computer may name one player, then the other.
+        if (!seen.insert(option).second && option != "--computer") {
             error = option + " given twice";
             return false;
         }
-        if (option == "--summary") {
-            options.summary = true;
+        if (option == "--summary" || option == "--until-winner") {
+            (option == "--summary" ? options.summary : options.untilWinner) = true;
             continue;
         }
         if (i + 1 >= argc) {

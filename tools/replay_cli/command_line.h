@@ -1,12 +1,14 @@
 #pragma once
 // The replay tool's command line:
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
-//   ringmote-replay --help | --version
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]] [--video FILE.mp4|FILE.webm]
+//                   [--computer 1|2|both[:LEVEL]]... [--until-winner]
+//   ringmote-replay --help | --version
 // The span and scale options serve the clip and the video alike.
 // With --keys, the seed and the frame count may come from a recording instead.
 #include "core/frame_period.h"
+#include "opponent/computer_players.h"
 
 #include <cstdint>
 #include <limits>
@@ -41,6 +43,8 @@ struct ReplayOptions {
     ClipOptions clip;
     std::string videoPath;  // empty: no video
     int videoScale = 1;     // full size unless --clip-scale says otherwise
+    ComputerPlayers computer;  // the players whose keys the computer decides
+    bool untilWinner = false;  // end the run with the first frame of a winner screen
     // --help or --version, acting where it stands as in the game: the rest is not read.
     enum class Request { run, help, version } request = Request::run;
 };

@@ -9,6 +9,7 @@
 #include "io/same_file.h"
 #include "loop/game_loop.h"
 #include "media/png_writer.h"
+#include "opponent/computer_input.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
     "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]] "
-    "[--video FILE.mp4|FILE.webm]; "
+    "[--video FILE.mp4|FILE.webm] [--computer 1|2|both[:easy|normal|hard]]... [--until-winner]; "
     "--keys RECORDING supplies --seed and --frames from its '# seed' and '# frames' lines; "
     "ringmote-replay --help for more";
 
@@ -39,6 +40,7 @@ constexpr const char* help =
     "                       [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]\n"
     "                                         [--clip-scale 1|2|4] [--clip-quality Q]]\n"
     "                       [--video FILE.mp4|FILE.webm]\n"
+    "                       [--computer 1|2|both[:LEVEL]]... [--until-winner]\n"
     "       ringmote-replay --keys RECORDING [--seed N] [--frames N] [other options]\n"
     "       ringmote-replay --help | --version\n"
     "\n"
@@ -61,11 +63,15 @@ constexpr const char* help =
     "                    video (default: all)\n"
     "  --clip-every N    every Nth frame, each shown for N x 33 ms (default 1)\n"
     "  --clip-scale S    each side divided by 1, 2 or 4 (default 2; a video's 1)\n"
+    "  --computer P[:LEVEL]  the computer plays player P (1, 2 or both; or give the\n"
+    "                    option twice) at LEVEL easy, normal (default) or hard, its\n"
+    "                    keys in place of the script's for that player\n"
+    "  --until-winner    end the run with the first frame of a winner screen\n"
+    "  --help            print this help and exit\n"
+    "  --version         print the version and exit\n"
     "\n"
     "No output may overwrite the key script or another output. SIGINT, SIGTERM,\n"
     "SIGHUP and SIGPIPE remove the outputs' temporary files before ending the run.\n"
-    "  --help            print this help and exit\n"
-    "  --version         print the version and exit\n"
     "\n"
     "Exit status: 0 when the run is complete; 2 for a bad command line or script,\n"
     "or a file that cannot be written, before any trace; 1 when the trace, the\n"
@@ -119,7 +125,8 @@ private:
         ++framesRun;
         clip.frameShown(framesRun);
         video.frameShown(framesRun);
-        const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
+        const bool last = framesRun >= options.frames || game.state == MatchState::Exit ||
+                          (options.untilWinner && game.state == MatchState::Winner);
         if (!options.summary || last) {
             // Each line goes out whole before the next frame, so that a reader who
             // has gone away (or a full disk) stops the run at once.
@@ -233,7 +240,10 @@ int main(int argc, char** argv)
     defaultDriver("SDL_VIDEODRIVER");
     defaultDriver("SDL_AUDIODRIVER");
     // Standard output carries the trace, so start-up failures go to standard error.
-    const int status = gameMain(replay.platform(), replay.options.seed, stderr);
+    // The computer's keys take the place of the script's for the players it plays.
+    ComputerInput computer(replay.platform(), replay.options.computer, replay.options.seed);
+    const Platform platform = replay.options.computer.any() ? computer.platform() : replay.platform();
+    const int status = gameMain(platform, replay.options.seed, stderr);
     const int traceStatus = finishTrace(replay.traceError);
     if (traceStatus != 0)
         return traceStatus;

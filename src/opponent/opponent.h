@@ -1,0 +1,42 @@
+#pragma once
+// The computer player: decides one player's key each frame from what that
+// player can see of the game, looking ahead with a cheap model of the play.
+// It has a random stream of its own, so the game's stream is never touched.
+#include "core/random.h"
+#include "match/game_state.h"
+#include "opponent/swarm_model.h"
+
+#include <cstdint>
+#include <string>
+
+enum class OpponentLevel { easy, normal, hard };
+
+// "easy", "normal" or "hard"; false for anything else.
+bool parseOpponentLevel(const std::string& name, OpponentLevel& level);
+
+class Opponent {
+public:
+    // player: 0 or 1; seed: the match's seed, from which its own stream is drawn.
+    Opponent(int player, OpponentLevel level, uint32_t seed);
+
+    // Whether its key is held in the frame about to be played (frame is that
+    // frame's frameCounter); game is the game as the frame finds it.
+    bool keyFor(const GameState& game, int32_t frame);
+
+    int player() const { return index; }
+
+private:
+    bool decide(const GameState& game, int32_t frame);
+    int choosePlan(const GameState& game, int32_t frame);
+    double tryPlan(const SwarmModel& start, int plan) const;
+
+    int index;
+    OpponentLevel level;
+    RandomStream random;
+    int plan = 0;
+    int planAge = 1000;  // frames played since the plan was chosen; none chosen yet
+    int winnerFrames = 0;  // frames of the winner screen so far
+    // Keys decided but not yet pressed, for a player who reacts late.
+    static constexpr int delayLimit = 16;
+    bool pending[delayLimit] = {};
+};

@@ -1,0 +1,148 @@
+// The computer player: the key it chooses where the right one is plain, its
+// reproducible play, and its fairness (the game's random stream is never touched).
+#include "opponent/opponent.h"
+
+#include "core/frame_counter.h"
+#include "core/random.h"
+#include "loop/game_loop.h"
+#include "match/match.h"
+#include "opponent/computer_players.h"
+#include "support/test_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A player at rest at a pixel, with `count` followers sitting on its head.
+void setUpPlayer(Player& player, int32_t px, int32_t py, int32_t count, double damage)
+{
+    player.reset();
+    player.setRadius(10);
+    player.spawnFollowers(count);
+    player.placeAt(px, py);
+    player.damage = damage;
+}
+
+// The computer's player and its rival, laid out for one situation; the
+// computer plays `me` (0 or 1).
+struct Situation {
+    const char* name;
+    int me;
+    bool expectHeld;
+};
+
+// A match in play with its two players, laid out by the caller.
+GameState matchInPlay()
+{
+    GameState game;
+    game.state = MatchState::Playing;
+    game.players = std::make_unique<Player[]>(playerCount);
+    return game;
+}
+
+GameState lastFollowerSituation(int me)
+{
+    // The rival, one hit from the end, sits still at (500, 384). One of our two
+    // followers flies straight at it from 60 pixels away: holding lets it fly
+    // on and strike; letting go pulls it back towards our head before it arrives.
+    GameState game = matchInPlay();
+    setUpPlayer(game.players[1 - me], 500, 384, 10, 18.0);
+    setUpPlayer(game.players[me], 800, 384, 2, 0.0);
+    Mote& striker = game.players[me].follower(1);
+    striker.x = toEighths(560);
+    striker.vx = -30;
+    return game;
+}
+
+GameState swarmBesideRivalSituation(int me)
+{
+    // One hit from the end, our head rests at (600, 384) while our whole swarm
+    // sits at (530, 384), 50 pixels short of the rival's tight swarm: even a
+    // short hold sets our head going through our swarm into theirs.
+    GameState game = matchInPlay();
+    setUpPlayer(game.players[1 - me], 480, 384, 10, 0.0);
+    setUpPlayer(game.players[me], 600, 384, 10, 18.0);
+    for (int32_t f = 0; f < 10; ++f)
+        game.players[me].follower(f).x = toEighths(530);
+    return game;
+}
+
+TEST(Opponent, ChoosesThePlainKey)
+{
+    buildFieldOnce();
+    frameCounter = 1001;
+    const std::vector<Situation> situations = {
+        {"last follower strikes", 0, true},
+        {"last follower strikes", 1, true},
+        {"swarm beside rival", 0, false},
+        {"swarm beside rival", 1, false},
+    };
+    for (const Situation& s : situations) {
+        SCOPED_TRACE(std::string(s.name) + " as player " + std::to_string(s.me + 1));
+        const GameState game = std::string(s.name) == "last follower strikes" ? lastFollowerSituation(s.me)
+                                                                              : swarmBesideRivalSituation(s.me);
+        Opponent opponent(s.me, OpponentLevel::hard, 1);
+        EXPECT_EQ(opponent.keyFor(game, frameCounter), s.expectHeld);
+    }
+}
+
+// Keys of both computer players over a run of whole frames from a seed.
+std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames)
+{
+    openTestScreen();
+    buildFieldOnce();
+    frameCounter = 0;
+    seedRandom(seed);
+    GameState game;
+    Opponent first(0, OpponentLevel::normal, opponentSeed);
+    Opponent second(1, OpponentLevel::easy, opponentSeed);
+    std::vector<FrameInput> keys;
+    for (int i = 0; i < frames; ++i) {
+        startMatchIfOver(game);
+        advanceFrameCounter();
+        const RandomStream before = gameRandom;
+        FrameInput input;
+        input.firstPlayer = first.keyFor(game, frameCounter);
+        input.secondPlayer = second.keyFor(game, frameCounter);
+        // The computer decides from what it sees, never from the game's coming draws.
+        EXPECT_EQ(gameRandom, before) << "frame " << frameCounter;
+        keys.push_back(input);
+        playInput(game, input);
+    }
+    endMatch(game);
+    return keys;
+}
+
+TEST(Opponent, PlaysTheSameForTheSameSeedAndLeavesTheGameStreamAlone)
+{
+    const std::vector<FrameInput> once = playComputerAgainstComputer(5, 5, 400);
+    EXPECT_EQ(playComputerAgainstComputer(5, 5, 400), once);
+    // Its errors come from its own stream, seeded apart from the game's.
+    EXPECT_NE(playComputerAgainstComputer(5, 6, 400), once);
+    int held = 0;
+    for (const FrameInput& input : once)
+        held += input.firstPlayer + input.secondPlayer;
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, 800);
+}
+
+TEST(ComputerPlayers, ReadsOnePlayerOrBothWithALevel)
+{
+    ComputerPlayers players;
+    std::string error;
+    ASSERT_TRUE(addComputerPlayer("1:easy", players, error)) << error;
+    ASSERT_TRUE(addComputerPlayer("2", players, error)) << error;
+    EXPECT_TRUE(players.plays[0] && players.plays[1]);
+    EXPECT_EQ(players.level[0], OpponentLevel::easy);
+    EXPECT_EQ(players.level[1], OpponentLevel::normal);
+    for (const char* bad : {"", "0", "3", "both:", ":hard", "1:Hard", "1:hard:x", "2 "}) {
+        ComputerPlayers fresh;
+        EXPECT_FALSE(addComputerPlayer(bad, fresh, error)) << bad;
+        EXPECT_FALSE(fresh.any()) << bad;
+    }
+}
+
+}  // namespace
