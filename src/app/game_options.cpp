@@ -18,12 +18,44 @@ bool takeFileName(const std::string& option, const char* value, std::string& pat
     return true;
 }
 
+// A UDP port, 1 to 65535.
+bool takePort(const std::string& text, uint16_t& port)
+{
+    uint64_t value = 0;
+    if (parseDecimal(text, 65535, value) != Decimal::ok || value == 0)
+        return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool isPort(const char* text)
+{
+    uint16_t port = 0;
+    return text != nullptr && takePort(text, port);
+}
+
+// HOST or HOST:PORT.
+bool takeJoinAddress(const char* value, GameOptions& options, std::string& error)
+{
+    const std::string text = value == nullptr ? "" : value;
+    const size_t colon = text.rfind(':');
+    options.joinHost = text.substr(0, colon);
+    const bool portOk = colon == std::string::npos || takePort(text.substr(colon + 1), options.port);
+    if (value == nullptr || value[0] == '-' || options.joinHost.empty() || !portOk) {
+        error = "--join takes HOST or HOST:PORT (a port from 1 to 65535)" +
+                (value == nullptr ? std::string() : ", not " + quoted(text));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
 {
     options = GameOptions{};
     bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false;
+    bool seenHost = false, seenJoin = false, seenKeys = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help")
@@ -45,6 +77,13 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             path = &options.tracePath;
         } else if (option == "--low-cpu") {
             seen = &seenLowCpu;
+        } else if (option == "--host") {
+            seen = &seenHost;
+        } else if (option == "--join") {
+            seen = &seenJoin;
+        } else if (option == "--keys") {
+            seen = &seenKeys;
+            path = &options.keysPath;
         } else {
             error = "unknown option " + quoted(option) + " (see ringmote --help)";
             return GameCommand::refuse;
@@ -58,7 +97,24 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             options.lowCpu = true;
             continue;
         }
+        if (option == "--host") {
+            options.role = OnlineRole::host;
+            // The port is optional: the next argument is one only if it reads as one.
+            if (i + 1 < argc && isPort(argv[i + 1]))
+                takePort(argv[++i], options.port);
+            else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                error = "--host takes a port from 1 to 65535, not " + quoted(argv[i + 1]);
+                return GameCommand::refuse;
+            }
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[++i] : nullptr;
+        if (option == "--join") {
+            options.role = OnlineRole::join;
+            if (!takeJoinAddress(value, options, error))
+                return GameCommand::refuse;
+            continue;
+        }
         if (path != nullptr) {
             if (!takeFileName(option, value, *path, error))
                 return GameCommand::refuse;
@@ -74,6 +130,18 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
     }
     if (seenRecord && seenPlay) {
         error = "--record and --play cannot be used together";
+        return GameCommand::refuse;
+    }
+    if (seenHost && seenJoin) {
+        error = "--host and --join cannot be used together";
+        return GameCommand::refuse;
+    }
+    if (options.role != OnlineRole::none && seenPlay) {
+        error = std::string(seenHost ? "--host" : "--join") + " and --play cannot be used together";
+        return GameCommand::refuse;
+    }
+    if (seenKeys && options.role == OnlineRole::none) {
+        error = "--keys plays the local player of a network game: it needs --host or --join";
         return GameCommand::refuse;
     }
     return GameCommand::play;

@@ -1,10 +1,16 @@
 #pragma once
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu]
+//   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// The UDP port a game waits on for the other player unless told another.
+constexpr uint16_t defaultOnlinePort = 24642;
+
+enum class OnlineRole { none, host, join };
 
 struct GameOptions {
     std::optional<uint32_t> seed;  // none: the clock's, or a played recording's
@@ -12,6 +18,10 @@ struct GameOptions {
     std::string playPath;          // empty: live play
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
+    OnlineRole role = OnlineRole::none;
+    std::string joinHost;               // --join: the host's name or IPv4 address
+    uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's
+    std::string keysPath;               // empty: the local player plays from the keyboard
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

@@ -1,6 +1,7 @@
 // ringmote: the game. Without options it plays live; the options record a run,
 // play a recording back, or write the trace of every frame.
 #include "app/game_options.h"
+#include "app/online_game.h"
 #include "app/playback.h"
 #include "app/recorder.h"
 #include "app/stop_signals.h"
@@ -78,6 +79,17 @@ int main(int argc, char** argv)
             break;
     }
 
+    if (!options.tracePath.empty()) {
+        for (const std::string* other : {&options.playPath, &options.recordPath, &options.keysPath}) {
+            if (sameFile(options.tracePath, *other))
+                refuse("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(*other));
+        }
+    }
+    if (sameFile(options.recordPath, options.keysPath))
+        refuse("--record " + quoted(options.recordPath) + " would overwrite " + quoted(options.keysPath));
+    if (options.role != OnlineRole::none)
+        return playOnline(options);
+
     // Every file is read or created before the window opens.
     KeyScript recording;
     if (!options.playPath.empty() && !loadKeyScript(options.playPath, recording, error))
@@ -97,10 +109,6 @@ int main(int argc, char** argv)
     }
     TraceLog trace(platform);
     if (!options.tracePath.empty()) {
-        for (const std::string* other : {&options.playPath, &options.recordPath}) {
-            if (sameFile(options.tracePath, *other))
-                refuse("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(*other));
-        }
         if (!trace.create(options.tracePath, error))
             refuse(error);
         platform = trace.platform();

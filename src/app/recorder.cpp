@@ -3,11 +3,10 @@
 #include "app/stop_signals.h"
 #include "app/wrapped_platform.h"
 #include "core/frame_counter.h"
-#include "replay/key_script.h"
 
 bool Recorder::create(const std::string& path, uint32_t seed, std::string& error)
 {
-    if (file.create(path, error) && file.writeLine(recordingMarker) && file.writeLine(seedLine(seed)))
+    if (file.create(path, error) && file.writeSeed(seed))
         return true;
     error = file.error();
     return false;
@@ -27,8 +26,7 @@ Platform Recorder::platform()
 
 bool Recorder::finish(int32_t lastFrame)
 {
-    file.writeLine(lastFrameLine(lastFrame));
-    return file.close();
+    return file.finish(lastFrame);
 }
 
 FrameInput Recorder::readInput(const GameState& game)
@@ -39,15 +37,8 @@ FrameInput Recorder::readInput(const GameState& game)
 
 bool Recorder::afterFlip(const GameState& game)
 {
-    // A close request's frame does no play work and uses no keys: they stay as recorded.
-    FrameInput used = thisFrame.closeRequested ? recorded : thisFrame;
-    used.closeRequested = thisFrame.closeRequested;
-    if (used.closeRequested || !used.sameKeys(recorded)) {
-        if (!file.writeLine(keyEntryLine(KeyEntry{frameCounter, used})))
-            return false;
-        recorded = used;
-        recorded.closeRequested = false;
-    }
+    if (!file.addFrame(frameCounter, thisFrame))
+        return false;
     thisFrame = FrameInput{};
     return caughtStopSignal() == 0 && innerAfterFlip(inner, game);
 }

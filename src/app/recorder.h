@@ -2,7 +2,7 @@
 // --record: a platform around the live one that writes down, frame by frame,
 // what the game read (the three keys and the close requests), as a recording
 // that replays the run.
-#include "io/log_file.h"
+#include "app/recording_file.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -28,7 +28,6 @@ private:
     // write, or a caught SIGINT or SIGTERM).
     bool afterFlip(const GameState& game);
 
-    LogFile file;
-    FrameInput recorded;   // the keys as the recording holds them
+    RecordingFile file;
     FrameInput thisFrame;  // what the game was handed in this frame
 };

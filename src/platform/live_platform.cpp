@@ -8,11 +8,13 @@
 static_assert(keyFirstPlayer == SDLK_1);
 static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
+static_assert(keySpace == SDLK_SPACE);
 static_assert(quitEvent == SDL_QUIT);
 
 namespace {
 
-FrameInput liveReadInput(void*, const GameState&)
+// The window's events drained; a close request is noted.
+FrameInput drainEvents()
 {
     FrameInput input;
     SDL_Event event;
@@ -22,6 +24,12 @@ FrameInput liveReadInput(void*, const GameState&)
         else if (event.type == SDL_VIDEOEXPOSE)
             flipScreen();  // the window was uncovered: show the last frame again
     }
+    return input;
+}
+
+FrameInput liveReadInput(void*, const GameState&)
+{
+    FrameInput input = drainEvents();
     // The key state as the events just drained left it.
     const Uint8* keys = SDL_GetKeyState(nullptr);
     input.firstPlayer = keys[SDLK_1] != 0;
@@ -46,6 +54,15 @@ void liveDelay(void*, uint32_t milliseconds)
 }
 
 }  // namespace
+
+FrameInput readLocalPlayer(int player)
+{
+    FrameInput input = drainEvents();
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    input.setHeld(player, keys[SDLK_SPACE] != 0 || keys[SDLK_1] != 0 || keys[SDLK_RETURN] != 0);
+    input.escape = keys[SDLK_ESCAPE] != 0;
+    return input;
+}
 
 Platform livePlatform(bool lowCpu)
 {
