@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  libsdl1.2-compat-dev libpng-dev libwebp-dev webp
+  libsdl1.2-compat-dev libpng-dev libwebp-dev webp libenet-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3 python3-xlib
