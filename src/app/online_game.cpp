@@ -237,6 +237,7 @@ int playOnline(const GameOptions& options)
 
     int status = 0;
     bool peerGone = false;
+    bool peerSaidGoodbye = false;
     uint32_t lastHeard = platform.ticks(platform.context);
     bool closePending = false;  // a close request read while the game had to wait for the other side
     for (;;) {
@@ -244,6 +245,7 @@ int playOnline(const GameOptions& options)
         for (link.poll(0, *event); event->kind != NetEvent::Kind::none; link.poll(0, *event)) {
             if (event->kind == NetEvent::Kind::disconnected) {
                 peerGone = true;
+                peerSaidGoodbye = event->reason == netGoodbye;
                 break;
             }
             if (event->kind != NetEvent::Kind::received)
@@ -259,12 +261,12 @@ int playOnline(const GameOptions& options)
         }
         if (session.over(game))
             break;
-        if (peerGone) {
+        if (peerGone && peerSaidGoodbye) {
             say("the other player's game ended");
             status = exitFailure;
             break;
         }
-        if (start - lastHeard >= silenceLimitMs) {
+        if (peerGone || start - lastHeard >= silenceLimitMs) {
             say("the other player has not been heard from for 5 seconds");
             status = exitFailure;
             break;

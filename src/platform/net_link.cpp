@@ -136,7 +136,7 @@ void NetLink::leave(uint32_t waitMs)
 {
     if (peer == nullptr || host == nullptr)
         return;
-    enet_peer_disconnect_later(peer, 0);
+    enet_peer_disconnect_later(peer, netGoodbye);
     ENetEvent got{};
     const enet_uint32 until = enet_time_get() + waitMs;
     while (peer != nullptr && static_cast<int32_t>(until - enet_time_get()) > 0) {

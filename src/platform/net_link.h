@@ -24,6 +24,8 @@ struct NetEvent {
 
 // The reason given to a second player who tries to join a game that has two.
 constexpr uint32_t netBusy = 1;
+// The reason given by a game that leaves on purpose; a peer that falls silent gives none.
+constexpr uint32_t netGoodbye = 2;
 
 class NetLink {
 public:
