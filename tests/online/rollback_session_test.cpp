@@ -26,13 +26,7 @@ constexpr uint32_t seed = 11;
 
 void freshProgram()
 {
-    openTestScreen();
-    buildFieldOnce();
-    fillTestScreen(0);
-    frameCounter = 0;
-    channelMask = ChannelMask{};
-    sweepReversed = 0;
-    seedRandom(seed);
+    startTestProgram(seed);
 }
 
 using KeyScript = bool (*)(int player, int32_t frame);

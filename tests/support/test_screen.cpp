@@ -1,5 +1,7 @@
 #include "support/test_screen.h"
 
+#include "core/frame_counter.h"
+#include "core/random.h"
 #include "gfx/field.h"
 
 #include <cstdio>
@@ -42,4 +44,15 @@ void buildFieldOnce()
         buildField();
         built = true;
     }
+}
+
+void startTestProgram(uint32_t seed)
+{
+    openTestScreen();
+    buildFieldOnce();
+    fillTestScreen(0);
+    frameCounter = 0;
+    channelMask = ChannelMask{};
+    sweepReversed = 0;
+    seedRandom(seed);
 }

@@ -19,3 +19,7 @@ int countPixels(uint32_t value);
 
 // Builds the background field once per process.
 void buildFieldOnce();
+
+// A program's start: the screen as the dummy driver opens it, the field built,
+// the globals as at start-up and the generator seeded.
+void startTestProgram(uint32_t seed);
