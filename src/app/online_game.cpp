@@ -7,6 +7,7 @@
 #include "io/quote.h"
 #include "loop/game_loop.h"
 #include "match/match.h"
+#include "online/handshake.h"
 #include "online/rollback_session.h"
 #include "platform/exit_guard.h"
 #include "platform/live_platform.h"
@@ -47,12 +48,7 @@ void say(const std::string& line)
     std::fprintf(stderr, "ringmote: %s\n", line.c_str());
 }
 
-std::string versions(uint16_t protocol, const std::string& version)
-{
-    return "ringmote " + version + " (protocol " + std::to_string(protocol) + ")";
-}
-
-const std::string ourVersions = versions(onlineProtocolVersion, RINGMOTE_VERSION);
+const std::string ourVersions = versionsOf(helloPacket(RINGMOTE_VERSION, std::nullopt));
 
 bool sendPacket(NetLink& link, const Packet& packet)
 {
@@ -75,23 +71,15 @@ uint32_t hostHandshake(NetLink& link, const GameOptions& options, NetEvent& even
         Packet hello;
         if (!decodePacket(event.data, event.oversize ? 0 : event.size, hello) || hello.kind != PacketKind::hello)
             continue;
-        if (hello.protocol != onlineProtocolVersion || hello.version != RINGMOTE_VERSION) {
-            Packet refused;
-            refused.kind = PacketKind::refused;
-            refused.protocol = onlineProtocolVersion;
-            refused.version = RINGMOTE_VERSION;
-            sendPacket(link, refused);
+        const Packet answer =
+            answerHello(hello, RINGMOTE_VERSION, options.seed, static_cast<uint32_t>(std::time(nullptr)));
+        sendPacket(link, answer);
+        if (answer.kind == PacketKind::refused) {
             link.leave(goodbyeMs);
-            refuse("the other player runs " + versions(hello.protocol, hello.version) + ", this is " + ourVersions);
+            refuse("the other player runs " + versionsOf(hello) + ", this is " + ourVersions);
         }
-        Packet welcome;
-        welcome.kind = PacketKind::welcome;
-        welcome.seed = options.seed      ? *options.seed
-                       : hello.seedGiven ? hello.seed
-                                         : static_cast<uint32_t>(std::time(nullptr));
-        sendPacket(link, welcome);
         link.flush();
-        return welcome.seed;
+        return answer.seed;
     }
 }
 
@@ -106,13 +94,7 @@ uint32_t joinHandshake(NetLink& link, const GameOptions& options, NetEvent& even
         link.poll(50, event);
         if (event.kind == NetEvent::Kind::connected) {
             connected = true;
-            Packet hello;
-            hello.kind = PacketKind::hello;
-            hello.protocol = onlineProtocolVersion;
-            hello.version = RINGMOTE_VERSION;
-            hello.seedGiven = options.seed.has_value();
-            hello.seed = options.seed.value_or(0);
-            sendPacket(link, hello);
+            sendPacket(link, helloPacket(RINGMOTE_VERSION, options.seed));
             link.flush();
             waited = 0;
         } else if (event.kind == NetEvent::Kind::disconnected) {
@@ -126,8 +108,7 @@ uint32_t joinHandshake(NetLink& link, const GameOptions& options, NetEvent& even
             if (answer.kind == PacketKind::welcome)
                 return answer.seed;
             if (answer.kind == PacketKind::refused)
-                refuse("the game at " + where + " runs " + versions(answer.protocol, answer.version) + ", this is " +
-                       ourVersions);
+                refuse("the game at " + where + " runs " + versionsOf(answer) + ", this is " + ourVersions);
         }
     }
     say(connected ? "the game at " + where + " did not answer the handshake" : "no game answered at " + where);
