@@ -56,10 +56,11 @@ field() {
 [ "$(field Package) $(field Version) $(field Section)" = "ringmote $version games" ] ||
   fail "Package, Version, Section are '$(field Package) $(field Version) $(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# dpkg-shlibdeps names the SDL run-time package the game links, with its least version.
+# dpkg-shlibdeps names the run-time packages the game links (SDL with its least version, ENet).
 depends=$(field Depends)
 grep -qE '(^|, )libsdl1\.2debian \(>= [0-9]' <<<"$depends" || fail "Depends lacks the SDL run-time package: '$depends'"
 grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "Depends lacks libc6 with a version: '$depends'"
+grep -qE '(^|, )libenet7(,| |$)' <<<"$depends" || fail "Depends lacks the ENet run-time package: '$depends'"
 [ "$(field Description | sed -n '2,$p' | grep -c .)" -ge 2 ] || fail "the extended description is empty"
 
 # --- lintian: no errors and no warnings ----------------------------------------------------
