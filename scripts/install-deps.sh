@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, every Debian package that building, playing and
-# testing the game need, when any is missing. Does nothing when all are there.
+# Installs, with apt-get, the Debian packages that the game needs, when any is
+# missing; does nothing when all are there.
+#
+#   scripts/install-deps.sh [--play | --test]
+#
+#   --play   building and playing: the compiler, CMake, the libraries the game and
+#            ringmote-replay link, and what `cpack -G DEB` needs (scripts/play.sh)
+#   --test   --play's packages and everything the tests, the sanitizer build, the
+#            fuzzing, the benchmarks and the package checks need (the default;
+#            scripts/test.sh)
 set -euo pipefail
 
-packages=(
+play_packages=(
   g++ make cmake pkg-config
-  libsdl1.2-compat-dev libpng-dev libwebp-dev webp libenet-dev
+  libsdl1.2-compat-dev libpng-dev libwebp-dev libenet-dev
+  libavcodec-dev libavformat-dev libswscale-dev
+  dpkg-dev file
+)
+test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  xvfb xauth xdotool x11-utils x11-apps imagemagick python3 python3-xlib
-  dpkg-dev file desktop-file-utils appstream lintian groff-base man-db
+  xvfb xauth xdotool x11-utils x11-apps imagemagick python3 python3-xlib webp
+  desktop-file-utils appstream lintian groff-base man-db
+  emscripten chromium python3-websocket
 )
+
+case "${1:---test}" in
+  --play) packages=("${play_packages[@]}") ;;
+  --test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--play | --test]" >&2
+    exit 2
+    ;;
+esac
 
 installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
   awk '$1 == "ii" { print $2 }' | sed 's/:.*//' || true)

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test:
-# - the plain build: unit tests, golden traces, real-window tests under Xvfb, the
-#   installed tree and the Debian package (label install);
-# - the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer): unit
-#   tests, golden traces and a short soak on random key scripts;
-# - a short libFuzzer run over the replay tool's parsers (a clang build).
+# Installs what is missing (scripts/install-deps.sh --test), then builds and runs
+# every test:
+# - the plain build (build/): everything, benchmarks and the package included;
+#   runs the unit tests, golden traces, real-window tests under Xvfb (label
+#   window), the installed tree and the Debian package (label install), and the
+#   game in a web page in headless Chromium (label web, built by scripts/build-web.sh);
+# - the sanitizer build (build-sanitize/, AddressSanitizer + UndefinedBehaviorSanitizer):
+#   its job is memory and undefined-behaviour faults in the code that runs, so it
+#   builds only the game, ringmote-replay, the unit tests and the golden checks'
+#   helpers (no benchmarks, no package: -DRINGMOTE_BENCHMARKS=OFF
+#   -DRINGMOTE_PACKAGE=OFF) and runs the unit tests, the golden traces, the
+#   command-line checks and a short soak on random key scripts; no windows, no install;
+# - a short libFuzzer run over the replay tool's parsers (a clang build, build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_TESTS=ON -DRINGMOTE_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$jobs"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITIZE=ON -DRINGMOTE_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITIZE=ON -DRINGMOTE_TESTS=ON \
+  -DRINGMOTE_BENCHMARKS=OFF -DRINGMOTE_PACKAGE=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
+scripts/build-web.sh
 
 status=0
 echo "== fuzzing the replay tool's parsers =="
@@ -21,5 +30,5 @@ scripts/fuzz.sh 20000 || status=1
 echo "== plain build =="
 ctest --test-dir build --output-on-failure -j"$jobs" -LE soak || status=1
 echo "== sanitizer build =="
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|install' || status=1
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|install|web' || status=1
 exit $status

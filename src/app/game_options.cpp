@@ -54,7 +54,7 @@ bool takeJoinAddress(const char* value, GameOptions& options, std::string& error
 GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
 {
     options = GameOptions{};
-    bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false;
+    bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false, seenHud = false;
     bool seenHost = false, seenJoin = false, seenKeys = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -64,6 +64,7 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             return GameCommand::showVersion;
         bool* seen = nullptr;
         std::string* path = nullptr;
+        bool* flag = nullptr;  // a switch, set by its name alone
         if (option == "--seed") {
             seen = &seenSeed;
         } else if (option == "--record") {
@@ -77,6 +78,10 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             path = &options.tracePath;
         } else if (option == "--low-cpu") {
             seen = &seenLowCpu;
+            flag = &options.lowCpu;
+        } else if (option == "--hud") {
+            seen = &seenHud;
+            flag = &options.hud;
         } else if (option == "--host") {
             seen = &seenHost;
         } else if (option == "--join") {
@@ -93,8 +98,8 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             return GameCommand::refuse;
         }
         *seen = true;
-        if (option == "--low-cpu") {
-            options.lowCpu = true;
+        if (flag != nullptr) {
+            *flag = true;
             continue;
         }
         if (option == "--host") {
@@ -140,6 +145,10 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
         error = std::string(seenHost ? "--host" : "--join") + " and --play cannot be used together";
         return GameCommand::refuse;
     }
+    if (options.role != OnlineRole::none && seenHud) {
+        error = std::string(seenHost ? "--host" : "--join") + " and --hud cannot be used together";
+        return GameCommand::refuse;
+    }
     if (seenKeys && options.role == OnlineRole::none) {
         error = "--keys plays the local player of a network game: it needs --host or --join";
         return GameCommand::refuse;
@@ -150,7 +159,7 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
 std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
-           "                [--low-cpu]\n"
+           "                [--low-cpu] [--hud]\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --help | --version\n"
@@ -161,6 +170,7 @@ std::string gameUsage()
            "  1          the first player's key (red, on the left)\n"
            "  Return     the second player's key (green, on the right)\n"
            "  Escape     end the program\n"
+           "  H          show or hide the status overlay\n"
            "Closing the window ends the current match and starts a new one.\n"
            "\n"
            "Options:\n"
@@ -168,8 +178,9 @@ std::string gameUsage()
            "                 from the clock: the same seed and keys play the same game\n"
            "  --record FILE  write a recording of this run to FILE while it is played:\n"
            "                 the seed, every change of the keys, every close request,\n"
-           "                 and at the end the last frame. Ctrl-C or kill complete the\n"
-           "                 recording before the program ends (status 130 or 143)\n"
+           "                 and at the end the last frame. Ctrl-C, kill or a closed\n"
+           "                 terminal complete the recording before the program ends\n"
+           "                 (status 130, 143 or 129)\n"
            "  --play FILE    watch a recording at the game's own pace, its keys in place\n"
            "                 of yours. Escape or closing the window ends the program; a\n"
            "                 recording of a run stopped by a signal holds its last frame\n"
@@ -177,6 +188,9 @@ std::string gameUsage()
            "                 ringmote-replay prints them\n"
            "  --low-cpu      sleep through most of each frame's wait instead of keeping\n"
            "                 a whole core busy\n"
+           "  --hud          show the status overlay from the start (H shows or hides\n"
+           "                 it): each player's damage out of 20, followers and charge,\n"
+           "                 and the matches each colour has won since the program started\n"
            "\n"
            "Playing over the network (UDP, IPv4; open the port on the host's firewall):\n"
            "  --host [PORT]  wait for one player to join on UDP port PORT (default\n"

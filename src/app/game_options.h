@@ -1,6 +1,6 @@
 #pragma once
 // The game's command line:
-//   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu]
+//   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include <cstdint>
@@ -18,6 +18,7 @@ struct GameOptions {
     std::string playPath;          // empty: live play
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
+    bool hud = false;  // the status overlay shows from the start
     OnlineRole role = OnlineRole::none;
     std::string joinHost;               // --join: the host's name or IPv4 address
     uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's

@@ -1,12 +1,14 @@
 // ringmote: the game. Without options it plays live; the options record a run,
-// play a recording back, or write the trace of every frame.
+// play a recording back, write the trace of every frame, or show the status overlay.
 #include "app/game_options.h"
 #include "app/online_game.h"
 #include "app/playback.h"
 #include "app/recorder.h"
+#include "app/status_hud.h"
 #include "app/stop_signals.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
+#include "core/keys.h"
 #include "io/quote.h"
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
@@ -41,15 +43,6 @@ int printAndExit(const std::string& text)
     return 0;
 }
 
-// Whether two names lead to one existing file.
-bool sameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {};
-    struct stat second {};
-    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
 {
     if (options.seed)
@@ -59,6 +52,32 @@ uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
     if (!recording.seed)
         refuse(quoted(options.playPath) + " names no seed ('# seed N'): give one with --seed");
     return *recording.seed;
+}
+
+// Opens the recording and the trace, and empties them only once every check has
+// passed: a refused run leaves every file as it was.
+void openOutputs(const GameOptions& options, uint32_t seed, Recorder& recorder, TraceLog& trace)
+{
+    const auto refuseAll = [&](const std::string& why) {
+        recorder.file().abandon();
+        trace.file().abandon();
+        refuse(why);
+    };
+    std::string error;
+    if (!options.recordPath.empty() && !recorder.open(options.recordPath, error))
+        refuseAll(error);
+    if (!options.tracePath.empty()) {
+        if (!trace.open(options.tracePath, error))
+            refuseAll(error);
+        if (trace.file().isFile(options.playPath))
+            refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.playPath));
+        if (trace.file().isSameFile(recorder.file()))
+            refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.recordPath));
+    }
+    if (!options.recordPath.empty() && !recorder.start(seed, error))
+        refuseAll(error);
+    if (!options.tracePath.empty() && !trace.start(error))
+        refuseAll(error);
 }
 
 }  // namespace
@@ -78,15 +97,6 @@ int main(int argc, char** argv)
         case GameCommand::play:
             break;
     }
-
-    if (!options.tracePath.empty()) {
-        for (const std::string* other : {&options.playPath, &options.recordPath, &options.keysPath}) {
-            if (sameFile(options.tracePath, *other))
-                refuse("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(*other));
-        }
-    }
-    if (sameFile(options.recordPath, options.keysPath))
-        refuse("--record " + quoted(options.recordPath) + " would overwrite " + quoted(options.keysPath));
     if (options.role != OnlineRole::none)
         return playOnline(options);
 
@@ -100,19 +110,17 @@ int main(int argc, char** argv)
     Recorder recorder(live);
     Playback playback(live, recording);
     Platform platform = live;
-    if (!options.recordPath.empty()) {
-        if (!recorder.create(options.recordPath, seed, error))
-            refuse(error);
+    if (!options.recordPath.empty())
         platform = recorder.platform();
-    } else if (!options.playPath.empty()) {
+    else if (!options.playPath.empty())
         platform = playback.platform();
-    }
     TraceLog trace(platform);
-    if (!options.tracePath.empty()) {
-        if (!trace.create(options.tracePath, error))
-            refuse(error);
+    openOutputs(options, seed, recorder, trace);
+    if (!options.tracePath.empty())
         platform = trace.platform();
-    }
+    // Outermost, so that every platform inside it sees the screen without the overlay.
+    StatusHud hud(platform, options.hud, [] { return pressedInLastDrain(keyStatusOverlay); });
+    platform = hud.platform();
     if (!options.recordPath.empty())
         catchStopSignals();
 

@@ -190,12 +190,28 @@ int playOnline(const GameOptions& options)
     KeyScript script;
     if (!options.keysPath.empty() && !loadKeyScript(options.keysPath, script, error))
         refuse(error);
+    // Opened first and emptied only once every check has passed, so that a refused run leaves them as they were.
     RecordingFile recording;
-    if (!options.recordPath.empty() && !recording.create(options.recordPath, error))
-        refuse(error);
     LogFile trace;
-    if (!options.tracePath.empty() && !trace.create(options.tracePath, error))
-        refuse(error);
+    const auto refuseAll = [&](const std::string& why) {
+        recording.log().abandon();
+        trace.abandon();
+        refuse(why);
+    };
+    if (!options.recordPath.empty() && !recording.open(options.recordPath, error))
+        refuseAll(error);
+    if (recording.log().isFile(options.keysPath))
+        refuseAll("--record " + quoted(options.recordPath) + " would overwrite " + quoted(options.keysPath));
+    if (!options.tracePath.empty()) {
+        if (!trace.open(options.tracePath, error))
+            refuseAll(error);
+        if (trace.isFile(options.keysPath))
+            refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.keysPath));
+        if (trace.isSameFile(recording.log()))
+            refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.recordPath));
+        if (!trace.startEmpty(error))
+            refuseAll(error);
+    }
 
     auto event = std::make_unique<NetEvent>();
     NetLink link;
@@ -203,7 +219,10 @@ int playOnline(const GameOptions& options)
     const uint32_t seed = hosting ? hostHandshake(link, options, *event) : joinHandshake(link, options, *event);
     const int localPlayer = hosting ? 0 : 1;
     if (!options.recordPath.empty()) {
-        recording.writeSeed(seed);
+        if (!recording.start(seed, error)) {
+            say(error);
+            return exitFailure;
+        }
         catchStopSignals();
     }
 

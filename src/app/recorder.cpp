@@ -4,14 +4,6 @@
 #include "app/wrapped_platform.h"
 #include "core/frame_counter.h"
 
-bool Recorder::create(const std::string& path, uint32_t seed, std::string& error)
-{
-    if (file.create(path, error) && file.writeSeed(seed))
-        return true;
-    error = file.error();
-    return false;
-}
-
 Platform Recorder::platform()
 {
     Platform platform = passThrough(this);
@@ -24,11 +16,6 @@ Platform Recorder::platform()
     return platform;
 }
 
-bool Recorder::finish(int32_t lastFrame)
-{
-    return file.finish(lastFrame);
-}
-
 FrameInput Recorder::readInput(const GameState& game)
 {
     thisFrame = inner.readInput(inner.context, game);
@@ -37,7 +24,7 @@ FrameInput Recorder::readInput(const GameState& game)
 
 bool Recorder::afterFlip(const GameState& game)
 {
-    if (!file.addFrame(frameCounter, thisFrame))
+    if (!recording.addFrame(frameCounter, thisFrame))
         return false;
     thisFrame = FrameInput{};
     return caughtStopSignal() == 0 && innerAfterFlip(inner, game);

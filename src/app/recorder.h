@@ -12,13 +12,22 @@ class Recorder {
 public:
     explicit Recorder(const Platform& wrapped) : inner(wrapped) {}
 
-    // Creates the file and writes its first lines; on failure sets error to one line.
-    bool create(const std::string& path, uint32_t seed, std::string& error);
+    // Opens the file without emptying it, so that the run's other checks come first
+    // (file() tells which file it is); on failure sets error to one line.
+    bool open(const std::string& path, std::string& error) { return recording.open(path, error); }
+    // Empties the opened file and writes its first lines; on failure sets error to one line.
+    bool start(uint32_t seed, std::string& error) { return recording.start(seed, error); }
+    // open and start together.
+    bool create(const std::string& path, uint32_t seed, std::string& error)
+    {
+        return open(path, error) && start(seed, error);
+    }
+    LogFile& file() { return recording.log(); }
     Platform platform();
     // Writes the last line, the run's last frame, and closes the file; false if
     // anything failed since create, error() then says what.
-    bool finish(int32_t lastFrame);
-    const std::string& error() const { return file.error(); }
+    bool finish(int32_t lastFrame) { return recording.finish(lastFrame); }
+    const std::string& error() const { return recording.error(); }
 
     const Platform inner;
 
@@ -28,6 +37,6 @@ private:
     // write, or a caught SIGINT or SIGTERM).
     bool afterFlip(const GameState& game);
 
-    RecordingFile file;
+    RecordingFile recording;
     FrameInput thisFrame;  // what the game was handed in this frame
 };

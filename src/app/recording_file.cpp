@@ -2,17 +2,12 @@
 
 #include "replay/key_script.h"
 
-bool RecordingFile::create(const std::string& path, std::string& error)
+bool RecordingFile::start(uint32_t seed, std::string& error)
 {
-    if (file.create(path, error) && file.writeLine(recordingMarker))
+    if (file.startEmpty(error) && file.writeLine(recordingMarker) && file.writeLine(seedLine(seed)))
         return true;
     error = file.error();
     return false;
-}
-
-bool RecordingFile::writeSeed(uint32_t seed)
-{
-    return file.writeLine(seedLine(seed));
 }
 
 bool RecordingFile::addFrame(int32_t frame, const FrameInput& input)

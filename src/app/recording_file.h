@@ -1,7 +1,7 @@
 #pragma once
 // A recording as it is written: its first lines, an entry for every frame in
 // which the keys the game used changed or the window was closed, and its last
-// frame. Each line is flushed as it is written.
+// frame. Each line goes to the file whole.
 #include "core/frame_input.h"
 #include "io/log_file.h"
 
@@ -10,10 +10,11 @@
 
 class RecordingFile {
 public:
-    // Creates the file and writes its first line; on failure sets error to one line.
-    bool create(const std::string& path, std::string& error);
-    // The seed's line, before the first frame.
-    bool writeSeed(uint32_t seed);
+    // Opens the file without emptying it; on failure sets error to one line.
+    bool open(const std::string& path, std::string& error) { return file.open(path, error); }
+    // Empties the opened file and writes its first lines; on failure sets error to one line.
+    bool start(uint32_t seed, std::string& error);
+    LogFile& log() { return file; }
     // The input the game was handed in this frame; false once a write has failed.
     bool addFrame(int32_t frame, const FrameInput& input);
     // Writes the last line, the run's last frame, and closes the file; false if anything failed.

@@ -29,6 +29,7 @@ void catchStopSignals()
 {
     catchSignal(SIGINT);
     catchSignal(SIGTERM);
+    catchSignal(SIGHUP);  // the terminal closed
 }
 
 int caughtStopSignal()

@@ -10,9 +10,9 @@ Platform TraceLog::platform()
     // Written before the hooks inside it run: the line shows the frame as the game left it.
     // Those hooks run even when the write fails, so that a recording keeps this frame too.
     platform.afterFlip = [](void* self, const GameState& game) {
-        auto* log = static_cast<TraceLog*>(self);
-        const bool written = log->file.writeLine(traceLine(frameCounter, game));
-        return innerAfterFlip(log->inner, game) && written;
+        auto* traceLog = static_cast<TraceLog*>(self);
+        const bool written = traceLog->log.writeLine(traceLine(frameCounter, game));
+        return innerAfterFlip(traceLog->inner, game) && written;
     };
     return platform;
 }

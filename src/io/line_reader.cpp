@@ -5,6 +5,7 @@
 LineReader::Status LineReader::next()
 {
     current.clear();
+    newlineSeen = false;
     for (;;) {
         if (blockStart == blockEnd) {
             if (ended)
@@ -28,6 +29,7 @@ LineReader::Status LineReader::next()
         blockStart += taken;
         if (newline != nullptr) {
             ++blockStart;
+            newlineSeen = true;
             return Status::line;
         }
     }

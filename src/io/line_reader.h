@@ -21,6 +21,8 @@ public:
     Status next();
     // The line that next() found, without its newline.
     std::string_view line() const { return current; }
+    // Whether that line had its newline: only the last line of a stream can lack one.
+    bool lineEnded() const { return newlineSeen; }
 
 private:
     std::FILE* in;
@@ -30,4 +32,5 @@ private:
     size_t blockStart = 0;
     size_t blockEnd = 0;
     bool ended = false;
+    bool newlineSeen = false;
 };

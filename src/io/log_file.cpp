@@ -4,43 +4,110 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool sameInode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
 
 LogFile::~LogFile()
 {
-    if (file != nullptr)
-        std::fclose(file);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
-bool LogFile::create(const std::string& target, std::string& error)
+bool LogFile::open(const std::string& target, std::string& error)
 {
-    path = target;
-    file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
+    filePath = target;
+    // O_EXCL first, to know whether a refused run must take the file away again.
+    descriptor = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = descriptor >= 0;
+    if (descriptor < 0 && errno == EEXIST)
+        descriptor = ::open(filePath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT)  // a link to a file yet to be made
+        descriptor = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    struct stat info {};
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0) {
         fail(errno);
         error = failure;
         return false;
     }
+    regular = S_ISREG(info.st_mode);
     return true;
+}
+
+bool LogFile::startEmpty(std::string& error)
+{
+    if (regular && ::ftruncate(descriptor, 0) != 0 && failure.empty())
+        fail(errno);
+    wholeLines = 0;
+    error = failure;
+    return failure.empty();
+}
+
+void LogFile::abandon()
+{
+    if (descriptor < 0)
+        return;
+    ::close(descriptor);
+    descriptor = -1;
+    if (created)
+        ::unlink(filePath.c_str());
+}
+
+bool LogFile::isFile(const std::string& other) const
+{
+    struct stat mine {};
+    struct stat theirs {};
+    return descriptor >= 0 && !other.empty() && ::fstat(descriptor, &mine) == 0 &&
+           ::stat(other.c_str(), &theirs) == 0 && sameInode(mine, theirs);
+}
+
+bool LogFile::isSameFile(const LogFile& other) const
+{
+    struct stat mine {};
+    struct stat theirs {};
+    return descriptor >= 0 && other.descriptor >= 0 && ::fstat(descriptor, &mine) == 0 &&
+           ::fstat(other.descriptor, &theirs) == 0 && sameInode(mine, theirs);
 }
 
 bool LogFile::writeLine(std::string_view line)
 {
-    if (file == nullptr || !failure.empty())
+    if (descriptor < 0 || !failure.empty())
         return false;
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputc('\n', file) == EOF ||
-        std::fflush(file) != 0) {
-        fail(errno);
-        return false;
+    buffer.assign(line);
+    buffer += '\n';
+    size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t written = ::write(descriptor, buffer.data() + done, buffer.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            fail(written < 0 ? errno : ENOSPC);
+            // The part of the line that made it to the disk is taken back.
+            if (regular && done > 0 && ::ftruncate(descriptor, static_cast<off_t>(wholeLines)) == 0)
+                ::lseek(descriptor, static_cast<off_t>(wholeLines), SEEK_SET);
+            return false;
+        }
+        done += static_cast<size_t>(written);
     }
+    wholeLines += buffer.size();
     return true;
 }
 
 bool LogFile::close()
 {
-    if (file == nullptr)
+    if (descriptor < 0)
         return failure.empty();
-    const bool closed = std::fclose(file) == 0;
-    file = nullptr;
+    const bool closed = ::close(descriptor) == 0;
+    descriptor = -1;
     if (!closed && failure.empty())
         fail(errno);
     return failure.empty();
@@ -48,5 +115,5 @@ bool LogFile::close()
 
 void LogFile::fail(int errorNumber)
 {
-    failure = "cannot write " + quoted(path) + ": " + std::strerror(errorNumber);
+    failure = "cannot write " + quoted(filePath) + ": " + std::strerror(errorNumber);
 }

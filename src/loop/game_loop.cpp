@@ -3,6 +3,7 @@
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "gfx/field.h"
+#include "gfx/icon_art.h"
 #include "match/match.h"
 #include "platform/exit_guard.h"
 #include "platform/video.h"
@@ -14,6 +15,9 @@ void startUp(unsigned seed, std::FILE* report)
     seedRandom(seed);
     guardUnexpectedExits();
     openScreen(report);
+    // The icon the menu shows, on the window too; a window nobody sees (the dummy driver) needs none.
+    if (videoDriverName() != "dummy")
+        setWindowIcon(windowIconSize, iconPixels(windowIconSize).data());
     buildField();
 }
 

@@ -39,8 +39,9 @@ void flushBytes(png_structp)
 
 }  // namespace
 
-bool writePng(OutputFile& out, int width, int height, RowReader readRow, void* context)
+bool writePng(OutputFile& out, int width, int height, RowReader readRow, void* context, PngChannels channels)
 {
+    const bool alpha = channels == PngChannels::rgba;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onError, onWarning);
     if (png == nullptr) {
         out.fail("out of memory");
@@ -52,15 +53,16 @@ bool writePng(OutputFile& out, int width, int height, RowReader readRow, void* c
         out.fail("out of memory");
         return false;
     }
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    std::vector<png_byte> row(static_cast<size_t>(width) * (alpha ? 4 : 3));
     // libpng reports errors by jumping back here.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, &out, writeBytes, flushBytes);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         readRow(context, y, row.data());

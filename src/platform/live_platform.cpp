@@ -1,5 +1,6 @@
 #include "platform/live_platform.h"
 
+#include "platform/key_presses.h"
 #include "platform/video.h"
 
 #include <SDL.h>
@@ -8,34 +9,40 @@
 static_assert(keyFirstPlayer == SDLK_1);
 static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
+static_assert(keyStatusOverlay == SDLK_h);
 static_assert(keySpace == SDLK_SPACE);
 static_assert(quitEvent == SDL_QUIT);
 
 namespace {
 
-// The window's events drained; a close request is noted.
-FrameInput drainEvents()
+// The key-downs of the last drain.
+KeyPresses drainedPresses;
+
+// The window's events drained, then the keys.
+FrameInput readLiveKeys()
 {
     FrameInput input;
+    drainedPresses.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT)
             input.closeRequested = true;
+        else if (event.type == SDL_KEYDOWN)
+            drainedPresses.note(event.key.keysym.sym);
         else if (event.type == SDL_VIDEOEXPOSE)
             flipScreen();  // the window was uncovered: show the last frame again
     }
-    return input;
-}
-
-FrameInput liveReadInput(void*, const GameState&)
-{
-    FrameInput input = drainEvents();
-    // The key state as the events just drained left it.
+    // The key state as the events just drained left it, and the taps that came and went within them.
     const Uint8* keys = SDL_GetKeyState(nullptr);
     input.firstPlayer = keys[SDLK_1] != 0;
     input.secondPlayer = keys[SDLK_RETURN] != 0;
     input.escape = keys[SDLK_ESCAPE] != 0;
-    return input;
+    return drainedPresses.withTaps(input);
+}
+
+FrameInput liveReadInput(void*, const GameState&)
+{
+    return readLiveKeys();
 }
 
 uint32_t liveTicks(void*)
@@ -55,16 +62,23 @@ void liveDelay(void*, uint32_t milliseconds)
 
 }  // namespace
 
-FrameInput readLocalPlayer(int player)
-{
-    FrameInput input = drainEvents();
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    input.setHeld(player, keys[SDLK_SPACE] != 0 || keys[SDLK_1] != 0 || keys[SDLK_RETURN] != 0);
-    input.escape = keys[SDLK_ESCAPE] != 0;
-    return input;
-}
-
 Platform livePlatform(bool lowCpu)
 {
     return Platform{nullptr, liveReadInput, liveTicks, liveFlip, nullptr, true, lowCpu ? liveDelay : nullptr};
+}
+
+FrameInput readLocalPlayer(int player)
+{
+    const FrameInput keys = readLiveKeys();
+    FrameInput input;
+    input.escape = keys.escape;
+    input.closeRequested = keys.closeRequested;
+    const bool space = SDL_GetKeyState(nullptr)[SDLK_SPACE] != 0 || drainedPresses.pressed(SDLK_SPACE);
+    input.setHeld(player, keys.firstPlayer || keys.secondPlayer || space);
+    return input;
+}
+
+bool pressedInLastDrain(int keyCode)
+{
+    return drainedPresses.pressed(keyCode);
 }

@@ -5,6 +5,12 @@
 // With lowCpu the pacing wait sleeps through most of each frame instead of spinning.
 Platform livePlatform(bool lowCpu);
 
-// Online, the keyboard plays one side only: Space, 1 and Return are all that
-// player's key, held in the input as `player`'s. Drains the events as readInput does.
+// Whether the key with this code went down among the events that the live
+// platform's last readInput drained: a press, for keys that act outside the
+// game (H shows or hides the status overlay).
+bool pressedInLastDrain(int keyCode);
+
+// Online, the keyboard plays one side only: Space, 1 and Return (held, or tapped
+// between two frames) are all that player's key, held in the input as `player`'s.
+// Drains the events as the live platform's readInput does.
 FrameInput readLocalPlayer(int player);

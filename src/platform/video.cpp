@@ -1,6 +1,7 @@
 #include "platform/video.h"
 
 #include "platform/exit_guard.h"
+#include "platform/screen_surface.h"
 
 #include <SDL.h>
 
@@ -8,12 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-SDL_Surface* screen = nullptr;
-PixelRows screenRows;
-
 namespace {
-
-uint32_t openings = 0;
 
 [[noreturn]] void failStartUp(std::FILE* report, const char* format, const char* reason)
 {
@@ -35,21 +31,12 @@ bool fellBackToInvisibleWindow()
 
 }  // namespace
 
-uint32_t mapColour(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return SDL_MapRGB(screen->format, red, green, blue);
-}
-
-void putPixelOnSurface(SDL_Surface* surface, int x, int y, uint32_t colour)
-{
-    auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    reinterpret_cast<uint32_t*>(row)[x] = colour;
-}
-
 void openScreen(std::FILE* report)
 {
     // Ctrl-C and kill end the program as signals should, instead of arriving as close requests.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    // SDL names the window's class after the program's file unless told; a user's own choice stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         failStartUp(report, "Unable to init SDL: %s\n", SDL_GetError());
     static bool quitRegistered = false;
@@ -65,13 +52,26 @@ void openScreen(std::FILE* report)
     screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr)
         failStartUp(report, "Unable to set video mode: %s\n", SDL_GetError());
-    screenRows = PixelRows{static_cast<uint8_t*>(screen->pixels), screen->pitch};
-    ++openings;
-    // Column 1023 and row 767 show the first surface until something paints
-    // them; start from black whatever memory the allocator handed over.
-    for (int y = 0; y < screenHeight; ++y)
-        std::memset(screenRows.row(y), 0, screenWidth * sizeof(uint32_t));
-    SDL_WM_SetCaption("Ringmote", nullptr);
+    adoptScreen();
+}
+
+void setWindowIcon(int size, const uint8_t* rgba)
+{
+    // Kept for the program's life: SDL may read the icon again when the window is remade.
+    static SDL_Surface* icon = nullptr;
+    if (icon != nullptr)
+        SDL_FreeSurface(icon);
+    // Bytes red, green, blue, alpha in memory, whatever the machine's byte order.
+    const bool bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN;
+    icon = SDL_CreateRGBSurface(SDL_SWSURFACE, size, size, 32, bigEndian ? 0xff000000u : 0x000000ffu,
+                                bigEndian ? 0x00ff0000u : 0x0000ff00u, bigEndian ? 0x0000ff00u : 0x00ff0000u,
+                                bigEndian ? 0x000000ffu : 0xff000000u);
+    if (icon == nullptr)
+        return;  // a window without its icon still plays
+    for (int y = 0; y < size; ++y)
+        std::memcpy(static_cast<uint8_t*>(icon->pixels) + static_cast<size_t>(y) * icon->pitch,
+                    rgba + 4 * static_cast<size_t>(y) * size, 4 * static_cast<size_t>(size));
+    SDL_WM_SetIcon(icon, nullptr);
 }
 
 void flipScreen()
@@ -84,27 +84,4 @@ std::string videoDriverName()
     char name[64];
     const char* driver = SDL_VideoDriverName(name, sizeof name);
     return driver != nullptr ? driver : "";
-}
-
-uint32_t screenGeneration()
-{
-    return openings;
-}
-
-void readScreenRow(int y, uint8_t* rgb)
-{
-    SDL_PixelFormat* format = screen->format;
-    const uint32_t* row = screenRows.row(y);
-    const bool plainChannels =
-        format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
-    for (int x = 0; x < screenWidth; ++x, rgb += 3) {
-        if (plainChannels) {
-            // What SDL_GetRGB gives for 8-bit channels, without a call per pixel.
-            rgb[0] = static_cast<uint8_t>((row[x] & format->Rmask) >> format->Rshift);
-            rgb[1] = static_cast<uint8_t>((row[x] & format->Gmask) >> format->Gshift);
-            rgb[2] = static_cast<uint8_t>((row[x] & format->Bmask) >> format->Bshift);
-        } else {
-            SDL_GetRGB(row[x], format, &rgb[0], &rgb[1], &rgb[2]);
-        }
-    }
 }

@@ -48,6 +48,13 @@ inline void putPixel(SDL_Surface* surface, int x, int y, uint32_t colour)
 // passes the exit guard (exit_guard.h).
 void openScreen(std::FILE* report = stdout);
 
+// Gives the open window a size x size icon of RGBA bytes, row by row.
+void setWindowIcon(int size, const uint8_t* rgba);
+
+// The window's class (WM_CLASS) whatever the program's file is called: the menu
+// entry's StartupWMClass, by which a desktop matches the window to the entry.
+constexpr const char* windowClass = "ringmote";
+
 // Shows what has been painted.
 void flipScreen();
 

@@ -112,6 +112,14 @@ bool parseRecordingNumber(std::string_view line, std::string_view word, uint64_t
     return parseDecimal(line.substr(prefix.size()), most, value) == Decimal::ok && value >= least;
 }
 
+// Added to a malformed header line's message when its blanks are what is wrong.
+std::string spacingHint(std::string_view line)
+{
+    if (line.find('\t') != std::string_view::npos)
+        return ", with single spaces and no tabs";
+    return "";
+}
+
 enum class Outcome { ok, badLine, unreadable };
 
 // error: "LINE: what is wrong" for a bad line, the system's reason for a failed read.
@@ -122,7 +130,7 @@ Outcome readLines(std::FILE* in, KeyScript& script, std::string& error)
     for (;;) {
         switch (reader.next()) {
             case LineReader::Status::line:
-                if (!parser.addLine(reader.line(), error))
+                if (!parser.addLine(reader.line(), error, reader.lineEnded()))
                     return Outcome::badLine;
                 break;
             case LineReader::Status::end:
@@ -176,12 +184,13 @@ KeyScriptParser::KeyScriptParser(KeyScript& target, uint64_t firstLineNumber)
     script = KeyScript{};
 }
 
-bool KeyScriptParser::addLine(std::string_view line, std::string& error)
+bool KeyScriptParser::addLine(std::string_view line, std::string& error, bool ended)
 {
+    std::string why;
+    bool ok = checkLineEnds(line, ended, why);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    std::string why;
-    const bool ok = takeLine(line, why);
+    ok = ok && takeLine(line, why);
     if (!ok)
         error = std::to_string(lineNumber) + ": " + why;
     ++lineNumber;
@@ -192,6 +201,27 @@ bool KeyScriptParser::addLine(std::string_view line, std::string& error)
 void KeyScriptParser::refuseLongLine(std::string& error) const
 {
     error = std::to_string(lineNumber) + ": line too long";
+}
+
+// What a text editor or a full disk can do to a file's lines, named as such rather
+// than read as some other entry.
+bool KeyScriptParser::checkLineEnds(std::string_view line, bool ended, std::string& why) const
+{
+    if (firstLine && line.substr(0, byteOrderMark.size()) == byteOrderMark) {
+        why = "the file begins with a UTF-8 byte-order mark: save it without one";
+        return false;
+    }
+    const std::string_view body = !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    if (body.find('\r') != std::string_view::npos) {
+        why = "a carriage return inside the line: lines must end in a newline (LF or CR LF), not a bare CR";
+        return false;
+    }
+    // A recording is written a whole line at a time: a last line without its newline was cut off.
+    if (!ended && (script.isRecording || (firstLine && body == recordingMarker))) {
+        why = "the line is cut short (no newline at its end): the recording was cut off while it was written";
+        return false;
+    }
+    return true;
 }
 
 bool KeyScriptParser::takeLine(std::string_view line, std::string& why)
@@ -207,6 +237,10 @@ bool KeyScriptParser::takeLine(std::string_view line, std::string& why)
     splitFields(line, fields);
     if (fields.empty())
         return true;
+    if (firstLine && fields.size() == 3 && fields[0] == "#" && fields[1] == "ringmote" && fields[2] == "recording") {
+        why = "'" + std::string(recordingMarker) + "' must be written exactly, with single spaces and no tabs";
+        return false;
+    }
     if (fields[0][0] == '#')
         return !script.isRecording || takeRecordingComment(line, why);
     if (script.lastFrame) {
@@ -245,7 +279,7 @@ bool KeyScriptParser::takeRecordingComment(std::string_view line, std::string& w
         } else if (!script.entries.empty()) {
             why = "the '# seed' line must come before the first entry";
         } else if (!parseRecordingNumber(line, word, 0, std::numeric_limits<uint32_t>::max(), value)) {
-            why = "malformed " + quotedView(line) + ": expected '# seed N', N from 0 to 4294967295";
+            why = "malformed " + quotedView(line) + ": expected '# seed N', N from 0 to 4294967295" + spacingHint(line);
         } else {
             script.seed = static_cast<uint32_t>(value);
             return true;
@@ -254,7 +288,8 @@ bool KeyScriptParser::takeRecordingComment(std::string_view line, std::string& w
     }
     if (word == "frames") {
         if (!parseRecordingNumber(line, word, 1, std::numeric_limits<int32_t>::max(), value)) {
-            why = "malformed " + quotedView(line) + ": expected '# frames N', N from 1 to 2147483647";
+            why =
+                "malformed " + quotedView(line) + ": expected '# frames N', N from 1 to 2147483647" + spacingHint(line);
         } else if (!script.entries.empty() && value < static_cast<uint64_t>(script.entries.back().frame)) {
             why = "'# frames " + std::to_string(value) + "' ends the run before its last entry, frame " +
                   std::to_string(script.entries.back().frame);
@@ -279,7 +314,8 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
             parser.refuseLongLine(error);
             return false;
         }
-        if (!parser.addLine(std::string_view(text).substr(lineStart, lineEnd - lineStart), error))
+        if (!parser.addLine(std::string_view(text).substr(lineStart, lineEnd - lineStart), error,
+                            lineEnd < text.size()))
             return false;
         lineStart = lineEnd + 1;
     }

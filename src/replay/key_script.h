@@ -33,6 +33,8 @@ constexpr std::string_view recordingMarker = "# ringmote recording";
 // Bytes a line may hold before its newline; a longer one is refused, so that a
 // stream without newlines cannot fill the memory.
 constexpr size_t longestScriptLine = 4096;
+// What some editors put before the first line of a UTF-8 file.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // The lines a recording is made of, without their newlines.
 std::string keyEntryLine(const KeyEntry& entry);  // "100 1RQ", "130 -"
@@ -45,13 +47,15 @@ public:
     // Numbers the lines from firstLineNumber on, in 64 bits.
     explicit KeyScriptParser(KeyScript& target, uint64_t firstLineNumber = 1);
 
-    // The next line, without its newline. On failure returns false and sets
-    // error to "LINE: what is wrong".
-    bool addLine(std::string_view line, std::string& error);
+    // The next line, without its newline; `ended` is false for a last line that
+    // had none, which a recording refuses as cut. On failure returns false and
+    // sets error to "LINE: what is wrong".
+    bool addLine(std::string_view line, std::string& error, bool ended = true);
     // The next line ran past longestScriptLine bytes: sets error to "LINE: line too long".
     void refuseLongLine(std::string& error) const;
 
 private:
+    bool checkLineEnds(std::string_view line, bool ended, std::string& why) const;
     bool takeLine(std::string_view line, std::string& why);
     bool takeRecordingComment(std::string_view line, std::string& why);
 

@@ -1,11 +1,13 @@
 """Whole-program checks of the game's command line that need no display.
 
 - Refusals: exit status 2, one line on standard error, nothing on standard output,
-  no window (run without a display, where opening one would fail with status 1).
+  no window (run without a display, where opening one would fail with status 1),
+  and every file left as it was.
 - --help and --version with no display.
-- Recording under SDL's dummy video driver, completed by SIGINT and by SIGTERM, and
+- Recording under SDL's dummy video driver, completed by SIGINT, SIGTERM and SIGHUP, and
   accepted unchanged by ringmote-replay, whose trace matches the game's --trace.
-- --play of a recording reproduces ringmote-replay's trace, with and without --low-cpu.
+- --play of a recording reproduces ringmote-replay's trace, with and without --low-cpu
+  and the status overlay (--hud).
 - A file that fails while it is written: one line, exit status 1.
 
 Usage: check_game_cli.py RINGMOTE RINGMOTE_REPLAY VERSION
@@ -114,6 +116,23 @@ def check_refusals(work, env):
         fail("--record with --play created the recording")
     if read(w("ended.rec")) != kept:
         fail("--trace naming the played recording changed it")
+    # Every check runs before any file is emptied or created: a refused run keeps an old recording.
+    write(w("old.rec"), "# ringmote recording\n# seed 3\n10 1\n20 E\n# frames 20\n")
+    old = read(w("old.rec"))
+    os.symlink(w("old.rec"), w("link.rec"))
+    for args in (["--record", w("old.rec"), "--trace", w("old.rec")],
+                 ["--record", w("old.rec"), "--trace", w("link.rec")],
+                 ["--record", w("old.rec"), "--trace", w("no-dir/t")],
+                 ["--record", w("fresh.rec"), "--trace", w("fresh.rec")],
+                 ["--record", w("fresh.rec"), "--trace", w("no-dir/t")]):
+        what = " ".join(args).replace(work, "W")
+        done = run(args, env)
+        if done and (done.returncode != 2 or not one_line(done.stderr)):
+            fail("%s: exit status %d, stderr %r; expected 2 and one line" % (what, done.returncode, done.stderr))
+        if read(w("old.rec")) != old:
+            fail("%s: the refused run changed old.rec to %r" % (what, read(w("old.rec"))))
+        if os.path.exists(w("fresh.rec")):
+            fail("%s: the refused run left fresh.rec behind" % what)
     # The game refuses a bad recording as the replay tool does.
     game = run(["--play", w("bad.rec")], env)
     tool = subprocess.run([REPLAY, "--keys", w("bad.rec")], env=env, stdout=subprocess.PIPE,
@@ -127,8 +146,8 @@ def check_help_and_version(env):
     if done and (done.returncode != 0 or done.stderr):
         fail("--help: exit status %d, stderr %r" % (done.returncode, done.stderr))
     if done:
-        for named in ("--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--help",
-                      "--version"):
+        for named in ("--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--hud",
+                      "--help", "--version"):
             if named.encode() not in done.stdout:
                 fail("--help does not mention %s" % named)
     done = run(["--version"], env)
@@ -153,7 +172,7 @@ def wait_for_lines(path, count, game, limit=20.0):
 
 
 def check_stop_signals(work, env):
-    for number in (signal.SIGINT, signal.SIGTERM, None):
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, None):
         name = signal.Signals(number).name if number else "SIGTERM without --record"
         recording = os.path.join(work, "stopped.rec")
         trace = os.path.join(work, "stopped.trace")
@@ -198,7 +217,7 @@ def check_playback(work, env):
     expected = replay_trace(recording, env)
     if expected.count(b"\n") != 41:
         fail("ringmote-replay printed %d lines for a recording of 41 frames" % expected.count(b"\n"))
-    for extra in ([], ["--low-cpu"]):
+    for extra in ([], ["--low-cpu"], ["--hud"]):
         trace = os.path.join(work, "played.trace")
         done = run(["--play", recording, "--trace", trace] + extra, env)
         if done is None:

@@ -30,6 +30,7 @@ struct Good {
     std::optional<uint32_t> seed;
     std::string record, play, trace;
     bool lowCpu;
+    bool hud = false;
 };
 
 TEST(GameOptions, AcceptsEachOptionOnceInAnyOrder)
@@ -42,6 +43,9 @@ TEST(GameOptions, AcceptsEachOptionOnceInAnyOrder)
         {{"--low-cpu", "--play", "dir/a.rec", "--trace", "t"}, std::nullopt, "", "dir/a.rec", "t", true},
         {{"--play", "a.rec", "--seed", "007"}, 7u, "", "a.rec", "", false},
         {{"--record", "./-odd name"}, std::nullopt, "./-odd name", "", "", false},
+        {{"--hud"}, std::nullopt, "", "", "", false, true},
+        {{"--play", "a.rec", "--hud", "--low-cpu"}, std::nullopt, "", "a.rec", "", true, true},
+        {{"--hud", "--record", "a.rec"}, std::nullopt, "a.rec", "", "", false, true},
     };
     for (const Good& good : goods) {
         SCOPED_TRACE(::testing::PrintToString(good.args));
@@ -52,6 +56,7 @@ TEST(GameOptions, AcceptsEachOptionOnceInAnyOrder)
         EXPECT_EQ(p.options.playPath, good.play);
         EXPECT_EQ(p.options.tracePath, good.trace);
         EXPECT_EQ(p.options.lowCpu, good.lowCpu);
+        EXPECT_EQ(p.options.hud, good.hud);
     }
 }
 
@@ -109,6 +114,9 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--seed", "0x10"}, "0x10"},
         {{"--seed", "1", "--seed", "1"}, "--seed given twice"},
         {{"--low-cpu", "--low-cpu"}, "--low-cpu given twice"},
+        {{"--hud", "--hud"}, "--hud given twice"},
+        {{"--hud=1"}, "--hud=1"},
+        {{"--record", "--hud"}, "--hud"},
         {{"--record"}, "--record needs a file name"},
         {{"--record", ""}, "--record needs a file name"},
         {{"--record", "--low-cpu"}, "--low-cpu"},
@@ -147,9 +155,9 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
 TEST(GameOptions, HelpNamesEveryOptionAndTheKeys)
 {
     const std::string usage = gameUsage();
-    for (const char* named :
-         {"--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--help", "--version",
-          "--host [PORT]", "--join HOST[:PORT]", "--keys FILE", "24642", "Space", "Escape", "Return", "Exit status"})
+    for (const char* named : {"--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--hud",
+                              "--help", "--version", "--host [PORT]", "--join HOST[:PORT]", "--keys FILE", "24642",
+                              "Space", "Escape", "H ", "Return", "Exit status"})
         EXPECT_NE(usage.find(named), std::string::npos) << named;
     // Every line fits an 80-column terminal.
     size_t start = 0;

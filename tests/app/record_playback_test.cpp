@@ -2,17 +2,13 @@
 // platform: what the recorder writes, and that playing a recording back gives
 // the trace of the run it came from, line for line.
 #include "app/playback.h"
+#include "app/program_run.h"
 #include "app/recorder.h"
 #include "app/trace_log.h"
 #include "core/frame_counter.h"
-#include "core/random.h"
-#include "gfx/erase.h"
-#include "gfx/field.h"
-#include "loop/game_loop.h"
 #include "loop/scripted_platform.h"
 #include "replay/key_script.h"
 #include "support/scratch_file.h"
-#include "support/test_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +18,6 @@
 namespace {
 
 constexpr int keyA = 'a';  // a key the game does not read
-
-// The program from its start, as gameMain runs it, on the screen that the test
-// process opens once (SDL keeps a little memory each time it starts). The first
-// match erases the screen in the colour of the mask left by the one before, so
-// that too starts afresh.
-void runProgram(const Platform& platform, uint32_t seed)
-{
-    openTestScreen();
-    buildFieldOnce();
-    frameCounter = 0;
-    channelMask = ChannelMask{};
-    sweepReversed = 0;
-    seedRandom(seed);
-    paintScreen(0);
-    GameState game;
-    runMatches(game, platform);
-}
 
 // Frame k of a ScriptedPlatform (from 0) is frame k + 1 of the run.
 void holdKeys(ScriptedPlatform& live, int from, int to, std::initializer_list<int> keys)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reads a PNG with nothing but the standard library and prints one line:
-WIDTH HEIGHT BIT_DEPTH COLOUR_TYPE FNV1A_OF_RGB FIRST_PIXEL_RGB DISTINCT_COLOURS
+WIDTH HEIGHT BIT_DEPTH COLOUR_TYPE FNV1A_OF_RGB FIRST_PIXEL DISTINCT_COLOURS
 where the hash runs over the red, green and blue bytes of every pixel, row by
 row, just as the replay's scr= field does; then R,G,B of each pixel X,Y named
 after the file. Exits 1 on anything malformed.
@@ -73,7 +73,8 @@ def fnv1a(data):
 
 
 def read_png(path):
-    """(width, height, depth, colour type, RGB bytes row by row or None when not 8-bit RGB)."""
+    """(width, height, depth, colour type, pixel bytes row by row: RGB for colour type 2,
+    RGBA for colour type 6, None for anything else)."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         fail("no PNG signature")
@@ -92,12 +93,13 @@ def read_png(path):
     if header is None or not ended:
         fail("IHDR or IEND missing")
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour != 2 or interlace != 0:
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
         return width, height, depth, colour, None
-    rgb = unfilter(zlib.decompress(compressed), width, height, 3)
-    if len(rgb) != width * height * 3:
+    channels = 4 if colour == 6 else 3
+    pixels = unfilter(zlib.decompress(compressed), width, height, channels)
+    if len(pixels) != width * height * channels:
         fail("pixel data is short")
-    return width, height, depth, colour, rgb
+    return width, height, depth, colour, pixels
 
 
 def main():
@@ -105,13 +107,16 @@ def main():
     if rgb is None:
         print(width, height, depth, colour, "-", "-", "-")
         return
-    distinct = len({rgb[i:i + 3] for i in range(0, len(rgb), 3)})
-    first = ",".join(str(b) for b in rgb[:3])
+    n = 4 if colour == 6 else 3
+    distinct = len({rgb[i:i + n] for i in range(0, len(rgb), n)})
+    first = ",".join(str(b) for b in rgb[:n])
     picked = []
     for spot in sys.argv[2:]:
         x, y = (int(v) for v in spot.split(","))
-        at = (y * width + x) * 3
-        picked.append(",".join(str(b) for b in rgb[at:at + 3]))
+        at = (y * width + x) * n
+        picked.append(",".join(str(b) for b in rgb[at:at + n]))
+    if n == 4:
+        rgb = b"".join(rgb[i:i + 3] for i in range(0, len(rgb), 4))
     print(width, height, depth, colour, f"{fnv1a(rgb):016x}", first, distinct, *picked)
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks an installed tree as a user's desktop, software centre and man would read it.
 # Usage: check-installed.sh CASE PREFIX VERSION PYTHON
-#   layout         exactly the expected files, programs executable, icons PNGs of their sizes
-#   version        --version and --help answer without a display; every file names one release
+#   layout         exactly the expected files, programs executable, icons RGBA PNGs of their sizes
+#   version        both programs' --version and --help answer without a display; every file names one release
 #   desktop_entry  desktop-file-validate, and the entry's Exec and Icon are installed
 #   metainfo       appstreamcli validate --no-net, and the launchable is the installed entry
 #   manpages       groff -man -ww -z warns of nothing, lexgrog reads NAME, every option documented
@@ -44,32 +44,41 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
     found=$((found + 1))
     folder=$(basename "$(dirname "$(dirname "$icon")")")
     size=${folder%%x*}
-    # Spots on the icon's 48-pixel grid: a corner, the head's grey core, its rim, a follower.
-    summary=$("$python" "$here/../golden/png_summary.py" "$icon" \
-      "0,0" "$((30 * size / 48)),$((17 * size / 48))" "$((30 * size / 48)),$((7 * size / 48))" \
-      "$((16 * size / 48)),$((30 * size / 48))") || { fail "$folder icon: not a readable PNG"; continue; }
-    read -r width height depth colour _ _ distinct corner core rim follower <<<"$summary"
+    # Spots on the icon's 48-pixel grid: a corner, each head's grey core and rim, a follower of each.
+    local spots=() spot
+    for spot in 0,0 15,15 15,7 33,25 33,9 15,39; do
+      spots+=("$((${spot%,*} * size / 48)),$((${spot#*,} * size / 48))")
+    done
+    summary=$("$python" "$here/../golden/png_summary.py" "$icon" "${spots[@]}") ||
+      { fail "$folder icon: not a readable PNG"; continue; }
+    read -r width height depth colour _ _ distinct corner core rim rival follower rival_follower <<<"$summary"
     [ "${width}x$height" = "$folder" ] || fail "icon in $folder/ is ${width}x$height by its PNG header"
-    [ "$depth $colour" = "8 2" ] || fail "$folder icon: bit depth $depth, colour type $colour; expected 8-bit RGB"
-    [ "$corner $core $rim $follower" = "0,0,0 200,200,200 100,0,0 200,0,0" ] ||
-      fail "$folder icon: corner $corner, head core $core, rim $rim, follower $follower;" \
-        "expected black, the head's grey 200, its red 100 rim and a red 200 follower"
-    [ "${distinct:-0}" -eq 4 ] || fail "$folder icon: $distinct colours; expected black and the three of the head and swarm"
+    [ "$depth $colour" = "8 6" ] || fail "$folder icon: bit depth $depth, colour type $colour; expected 8-bit RGBA"
+    [ "$corner $core $rim $rival $follower $rival_follower" = \
+      "0,0,0,0 200,200,200,255 100,0,0,255 0,100,0,255 200,0,0,255 0,200,0,255" ] ||
+      fail "$folder icon: corner $corner, head core $core, rims $rim and $rival, followers $follower and" \
+        "$rival_follower; expected a transparent corner, the grey 200 core, both players' rims and followers"
+    [ "${distinct:-0}" -eq 6 ] ||
+      fail "$folder icon: $distinct colours; expected the transparent ground, the grey and both players' two"
   done
   [ "$found" -ge 3 ] || fail "only $found hicolor icons installed"
 }
 
 check_version() {
-  local out status
+  local out status program
   # With no display and the X11 driver named, starting SDL would fail: these must not start it.
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote" --version 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && [ "$out" = "ringmote $version" ] ||
-    fail "ringmote --version: status $status, output '$out'; expected 'ringmote $version'"
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/ringmote" --help 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" ||
-    fail "ringmote --help: status $status, output '$out'; expected a usage naming --version"
+  for program in ringmote ringmote-replay; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/$program" --version 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && [ "$out" = "$program $version" ] ||
+      fail "$program --version: status $status, output '$out'; expected '$program $version'"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$prefix/games/$program" --help 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] && grep -q -- '--version' <<<"$out" ||
+      fail "$program --help: status $status, output '$out'; expected a usage naming --version"
+  done
+  # The replay tool's usage says when a recording supplies --seed and --frames.
+  grep -q 'supplies --seed and --frames' <<<"$out" || fail "ringmote-replay --help does not say what a recording supplies"
   # A release bumped in one place must be bumped in all of them.
   local changelog metainfo_release page
   changelog=$(zcat "$prefix/share/doc/ringmote/changelog.gz" | sed -n '1s/^ringmote (\([^)]*\)).*/\1/p')
@@ -95,6 +104,9 @@ check_desktop_entry() {
   local exec icon
   exec=$(desktop_value Exec)
   [ -x "$prefix/games/$exec" ] || fail "desktop entry: Exec=$exec is not an installed program in games/"
+  # A desktop matches the running window to this entry by the window's class.
+  [ "$(desktop_value StartupWMClass)" = ringmote ] ||
+    fail "desktop entry: StartupWMClass is '$(desktop_value StartupWMClass)', the window's class is ringmote"
   icon=$(desktop_value Icon)
   compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null ||
     fail "desktop entry: Icon=$icon has no PNG in the hicolor theme"
@@ -131,8 +143,7 @@ check_manpages() {
     grep -q -- "$option\b" <<<"$text" || fail "ringmote --help names $option, ringmote.6 does not"
   done
   text=$(zcat "$prefix/share/man/man6/ringmote-replay.6.gz" | sed 's/\\-/-/g')
-  for option in $("$prefix/games/ringmote-replay" --no-such-option 2>&1 | options_of); do
-    [ "$option" = --no-such-option ] && continue
+  for option in $("$prefix/games/ringmote-replay" --help | options_of); do
     grep -q -- "$option\b" <<<"$text" || fail "ringmote-replay's usage names $option, ringmote-replay.6 does not"
   done
 }

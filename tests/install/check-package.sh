@@ -56,21 +56,42 @@ field() {
 [ "$(field Package) $(field Version) $(field Section)" = "ringmote $version games" ] ||
   fail "Package, Version, Section are '$(field Package) $(field Version) $(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# dpkg-shlibdeps names the run-time packages the game links (SDL with its least version, ENet).
+# dpkg-shlibdeps names the SDL run-time package the game links, with its least version:
+# sdl12-compat, which the game is built and tested with, first; the classic library after it.
 depends=$(field Depends)
-grep -qE '(^|, )libsdl1\.2debian \(>= [0-9]' <<<"$depends" || fail "Depends lacks the SDL run-time package: '$depends'"
+grep -qE '(^|, )libsdl1\.2-compat-shim \(>= [0-9.]+\) \| libsdl1\.2debian \(>= 1\.2\.15\)(,|$)' <<<"$depends" ||
+  fail "Depends does not name sdl12-compat (libsdl1.2-compat-shim) first, then libsdl1.2debian: '$depends'"
 grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "Depends lacks libc6 with a version: '$depends'"
 grep -qE '(^|, )libenet7(,| |$)' <<<"$depends" || fail "Depends lacks the ENet run-time package: '$depends'"
 [ "$(field Description | sed -n '2,$p' | grep -c .)" -ge 2 ] || fail "the extended description is empty"
 
-# --- lintian: no errors and no warnings ----------------------------------------------------
-if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+# --- lintian: no errors and no warnings, and none of its hardening tags ------------------------
+if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   fail "lintian reports errors or warnings:
 $(grep -v 'running with root privileges' "$work/lintian.log")"
+fi
+if grep -q 'hardening-' "$work/lintian.log"; then
+  fail "lintian finds hardening missing: $(grep 'hardening-' "$work/lintian.log")"
 fi
 
 # --- the game as unpacked from the package ------------------------------------------------------
 dpkg -x "$deb" "$work/root"
+
+# Built with Debian's hardening flags: position-independent, read-only relocations bound
+# at start-up, the stack protector and fortified libc calls.
+for program in ringmote ringmote-replay; do
+  headers=$(readelf --file-header --program-headers --dynamic --dyn-syms --wide "$work/root/usr/games/$program" 2>&1)
+  for feature in 'Type: +DYN' GNU_RELRO BIND_NOW __stack_chk_fail '__[a-z]+_chk@'; do
+    grep -qE -- "$feature" <<<"$headers" || fail "$program is not hardened: readelf finds no '$feature'"
+  done
+done
+
+# The README and the changelog where Debian keeps a package's documents.
+for doc in README.md.gz changelog.gz copyright; do
+  [ -s "$work/root/usr/share/doc/ringmote/$doc" ] || fail "/usr/share/doc/ringmote/$doc is missing"
+done
+zcat "$work/root/usr/share/doc/ringmote/README.md.gz" | head -n 1 | grep -qx '# Ringmote' ||
+  fail "/usr/share/doc/ringmote/README.md.gz is not the README"
 out=$(env -u DISPLAY "$work/root/usr/games/ringmote" --version 2>&1)
 [ "$out" = "ringmote $version" ] || fail "the packaged ringmote --version says '$out'"
 out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/root/usr/games/ringmote-replay" --seed 1 --frames 3 --summary 2>&1)

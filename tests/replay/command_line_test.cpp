@@ -178,6 +178,27 @@ TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
     }
 }
 
+// As in the game: --help and --version act where they stand, whatever follows them.
+TEST(CommandLine, HelpAndVersionActWhereTheyStand)
+{
+    using Request = ReplayOptions::Request;
+    const std::vector<std::pair<std::vector<std::string>, Request>> lines = {
+        {{"--help"}, Request::help},
+        {{"--version"}, Request::version},
+        {{"--seed", "1", "--help", "--no-such-option"}, Request::help},
+        {{"--version", "--help"}, Request::version},
+        {{"--seed", "1", "--frames", "2"}, Request::run},
+    };
+    for (const auto& [args, request] : lines) {
+        const Parsed parsed = parse(args);
+        EXPECT_TRUE(parsed.ok) << joined(args) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.request, request) << joined(args);
+    }
+    const Parsed late = parse({"--no-such-option", "--help"});
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(late.error, "unknown argument '--no-such-option'");
+}
+
 TEST(CommandLine, MessagesStayOneLineForBinaryArguments)
 {
     const std::vector<std::vector<std::string>> lines = {

@@ -3,6 +3,7 @@
 #include "io/output_file.h"
 
 #include "media/png_writer.h"
+#include "support/file_size_limit.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,7 +34,7 @@ protected:
         folder = pattern;
     }
 
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
@@ -67,28 +69,6 @@ protected:
 };
 
 using Names = std::vector<std::string>;
-
-// Writes beyond `limit` bytes fail with EFBIG while it is in force, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 TEST_F(OutputFileTest, CommitReplacesTheTargetWithTheWholeFile)
 {

@@ -63,7 +63,9 @@ TEST(Recording, HeaderLinesGiveSeedAndLastFrame)
         {"# ringmote recording\n# frames 3\n", true, std::nullopt, 3, 0},
         // Outside a recording these are ordinary comments.
         {"# seed 5\n# frames x\n#seed\n1 1\n# seed 6\n", false, std::nullopt, std::nullopt, 1},
-        {" # ringmote recording\n# seed 5\n", false, std::nullopt, std::nullopt, 0},
+        // Hand-written scripts may end without a newline.
+        {"10 1\n20 R", false, std::nullopt, std::nullopt, 2},
+        {"# seed 5\n# just a comment", false, std::nullopt, std::nullopt, 0},
     };
     for (const Good& good : goods) {
         SCOPED_TRACE(::testing::PrintToString(good.text));
@@ -114,6 +116,51 @@ TEST(Recording, RefusesMalformedRepeatedAndMisplacedHeaderLines)
             EXPECT_FALSE(p.ok);
             EXPECT_TRUE(isOneLine(p.error)) << p.error;
             EXPECT_EQ(p.error.rfind(std::to_string(line) + ": ", 0), 0u) << p.error;
+        }
+    }
+}
+
+// A recording cut by a full disk, or mangled by an editor, is refused for what
+// happened to it, never read as some other entry or as a plain script.
+TEST(Recording, CutAndMangledLinesAreRefusedForTheirCause)
+{
+    const std::string head = "# ringmote recording\n# seed 3\n";
+    const std::string cut =
+        ": the line is cut short (no newline at its end): the recording was cut off while "
+        "it was written";
+    const std::string bareCr =
+        ": a carriage return inside the line: lines must end in a newline (LF or CR LF), not a bare CR";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {head + "10 1\n2016 1", "4" + cut},  // "2016 1R" cut short
+        {head + "10 1\n201", "4" + cut},
+        {head + "10 1\n2016 1R\n# frames 20", "5" + cut},  // "# frames 2016" cut short
+        {head + "10 1\r\n# fr", "4" + cut},
+        {"# ringmote recording\n# seed 17", "2" + cut},
+        {"# ringmote recording", "1" + cut},
+        {"\xEF\xBB\xBF# ringmote recording\n# seed 3\n10 1\n",
+         "1: the file begins with a UTF-8 byte-order mark: save it without one"},
+        {"\xEF\xBB\xBF"
+         "10 1\n",
+         "1: the file begins with a UTF-8 byte-order mark: save it without one"},
+        {"# ringmote recording\r# seed 3\r10 1\r", "1" + bareCr},
+        {"10 1\r20 -\r", "1" + bareCr},
+        {head + "10 1\r20 -\n", "3" + bareCr},
+        {"#\tringmote\trecording\n# seed 3\n",
+         "1: '# ringmote recording' must be written exactly, with single spaces and no tabs"},
+        {" # ringmote recording\n# seed 5\n",
+         "1: '# ringmote recording' must be written exactly, with single spaces and no tabs"},
+        {"# ringmote recording\n#\tseed\t3\n",
+         "2: malformed '#\\x09seed\\x093': expected '# seed N', N from 0 to 4294967295, with single spaces and "
+         "no tabs"},
+        {head + "# frames\t5\n",
+         "3: malformed '# frames\\x095': expected '# frames N', N from 1 to 2147483647, with single spaces and no "
+         "tabs"},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        for (const Parsed& p : {parsed(text), streamed(text)}) {
+            EXPECT_FALSE(p.ok);
+            EXPECT_EQ(p.error, error);
         }
     }
 }

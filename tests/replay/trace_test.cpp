@@ -3,6 +3,7 @@
 #include "core/fnv1a.h"
 #include "support/test_screen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -92,6 +93,24 @@ TEST(TraceHash, ScreenIsHashedRowByRowAsRedGreenBlue)
         }
     }
     EXPECT_EQ(hex16(hashScreen()), hex16(fnvOf(bytes)));
+}
+
+TEST(TraceHash, ScreenChannelsComeFromTheMasksEvenWhenTheShiftsAreUnset)
+{
+    openTestScreen();
+    fillTestScreen(0);
+    putPixel(screen, 5, 0, mapColour(200, 100, 50));
+    // Emscripten's SDL fills in a format's masks but leaves its shifts at 0.
+    SDL_PixelFormat& format = *screen->format;
+    const Uint8 shifts[3] = {format.Rshift, format.Gshift, format.Bshift};
+    format.Rshift = format.Gshift = format.Bshift = 0;
+    std::vector<uint8_t> rgb(3 * 1024);
+    readScreenRow(0, rgb.data());
+    format.Rshift = shifts[0];
+    format.Gshift = shifts[1];
+    format.Bshift = shifts[2];
+    EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + 15, rgb.begin() + 18), (std::vector<uint8_t>{200, 100, 50}));
+    EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + 18, rgb.begin() + 21), (std::vector<uint8_t>{0, 0, 0}));
 }
 
 TEST(TraceLine, SpellsEveryFieldInOrder)

@@ -31,6 +31,12 @@ FOLLOWER_MIN_PIXELS = 10  # one follower disc has 27 pixels; neighbours' erase b
 PICTURE_CHANGE = 20    # pixels; a moving follower alone changes more than this in a frame
 DISPLAY_LOSS_LIMIT = 2.0  # seconds from the X server's end to the game's
 DISPLAY_LOSS_LINE = "ringmote: lost the connection to the display"
+TAP_ATTEMPTS = 5
+# The status overlay's panel: 180 by 54 pixels from (8, 8), mostly this colour.
+OVERLAY_PANEL = (16, 16, 16)
+OVERLAY_MIDDLE = (98, 35)
+OVERLAY_REACH = 25
+OVERLAY_MIN_PIXELS = 1000  # of the 51 by 51 around the middle; bars and digits cover the rest
 XLIB_NOTICES = ("X connection to ", "XIO:  fatal IO error", "      after ")
 
 
@@ -111,6 +117,41 @@ def expect_escape_ends_with_status_0(session):
         fail("a normal run should write nothing on standard output\n" + session.game_output())
 
 
+def menu_entry_wm_class():
+    """StartupWMClass of the menu entry: the installed one beside the game, else the source's."""
+    name = "io.github.ringmote.Ringmote.desktop"
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in (os.path.join(os.path.dirname(GAME), "..", "share", "applications", name),
+                 os.path.join(here, "..", "..", "packaging", name)):
+        if os.path.exists(path):
+            with open(path) as entry:
+                for line in entry:
+                    if line.startswith("StartupWMClass="):
+                        return line.strip().split("=", 1)[1]
+            return None
+    return None
+
+
+def check_class_and_icon(session, window):
+    """The window's class is the menu entry's StartupWMClass, and it has the game's icon:
+    transparent corners, both players' colours."""
+    wm_class = run_tool(["xprop", "-id", str(window), "WM_CLASS"], session.env()).stdout.decode().strip()
+    match = re.match(r'WM_CLASS\([^)]*\) = "(.*)", "(.*)"$', wm_class)
+    wanted = menu_entry_wm_class()
+    if not match or wanted is None or match.group(2) != wanted:
+        fail("the window's class should be the menu entry's StartupWMClass %r, xprop says: %s" % (wanted, wm_class))
+    icon = run_tool(["xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"],
+                    session.env()).stdout.decode()
+    values = [int(v) for v in re.findall(r"\d+", icon.split("=", 1)[-1])] if "=" in icon else []
+    if len(values) < 2 or values[0] * values[1] != len(values) - 2:
+        fail("the window has no icon (_NET_WM_ICON): %s" % icon[:200])
+    pixels = values[2:]
+    # ARGB words: the corner transparent, the first player's red and the second's green rims there.
+    if pixels[0] >> 24 != 0 or 0xff640000 not in pixels or 0xff006400 not in pixels:
+        fail("the window's icon should show both players on a transparent ground: corner %08x, %d colours"
+             % (pixels[0], len(set(pixels))))
+
+
 # --- cases -------------------------------------------------------------------
 
 
@@ -122,6 +163,8 @@ def case_startup_close_escape():
         match = re.match(r'WM_NAME\([^)]*\) = "(.*)"$', name.strip())
         if not match or match.group(1) != "Ringmote":
             fail("window caption should be exactly 'Ringmote', xprop says: %s" % name.strip())
+
+        check_class_and_icon(session, window)
 
         info = run_tool(["xwininfo", "-id", str(window)], session.env()).stdout.decode()
         size = [re.search(r"^\s*%s:\s*(\d+)" % key, info, re.M) for key in ("Width", "Height")]
@@ -231,6 +274,55 @@ def case_keys_and_close():
         expect_escape_ends_with_status_0(session)
 
 
+def case_escape_tap():
+    """A tap of Escape shorter than a frame (key-down and key-up sent together) still
+    ends the game, every time."""
+    with Session(GAME) as session:
+        session.start_xvfb()
+        for attempt in range(1, TAP_ATTEMPTS + 1):
+            session.start_game()
+            window = session.find_window()
+            wait_for_first_frame(session, window)
+            run_tool(["xdotool", "keydown", "Escape", "keyup", "Escape"], session.env())
+            code = session.wait_for_exit(5.0, "tap %d of Escape" % attempt)
+            if code != 0:
+                fail("tap %d of Escape: exit status %s, expected 0\n%s"
+                     % (attempt, describe_status(code), session.game_output()))
+        print("%d taps of Escape, each ended the game with status 0" % TAP_ATTEMPTS)
+
+
+def overlay_pixels(session, window):
+    """How many pixels around the middle of the status overlay's panel have its colour."""
+    return len(session.snapshot(window).pixels_near(OVERLAY_MIDDLE, OVERLAY_REACH, OVERLAY_PANEL))
+
+
+def wait_for_overlay(session, window, shown, when):
+    deadline = time.monotonic() + 3.0
+    while True:
+        count = overlay_pixels(session, window)
+        if (count >= OVERLAY_MIN_PIXELS) == shown:
+            return
+        if time.monotonic() > deadline:
+            fail("%s: %d pixels of the overlay's colour %s near %s, expected the overlay %s"
+                 % (when, count, OVERLAY_PANEL, OVERLAY_MIDDLE, "shown" if shown else "hidden"))
+        time.sleep(0.1)
+
+
+def case_hud_toggle():
+    """--hud shows the status overlay from the first frames; each tap of H hides or shows it."""
+    with Session(GAME) as session:
+        session.start_xvfb()
+        session.start_game(["--hud"])
+        window = session.find_window()
+        wait_for_first_frame(session, window)
+        wait_for_overlay(session, window, True, "with --hud")
+        for shown in (False, True):
+            run_tool(["xdotool", "keydown", "h", "keyup", "h"], session.env())
+            wait_for_overlay(session, window, shown, "after a tap of H")
+        session.require_running("after taps of H")
+        expect_escape_ends_with_status_0(session)
+
+
 def case_display_lost():
     """The X server goes away under a running game: Xlib gives up with exit(1), and the
     game must then end promptly instead of spinning in SDL's clean-up."""
@@ -254,6 +346,8 @@ def case_display_lost():
 
 
 CASES = {
+    "escape_tap": case_escape_tap,
+    "hud_toggle": case_hud_toggle,
     "startup_close_escape": case_startup_close_escape,
     "sigterm": case_sigterm,
     "no_display": case_no_display,

@@ -1,10 +1,9 @@
-// ringmote-icon: draws the game's icon at one size into a PNG file, at build time,
-// so the icon is always the game's own look.
-#include "icon/icon_art.h"
-#include "platform/video.h"
+// ringmote-icon: draws the game's icon at one size into an RGBA PNG file, at build
+// time, so the icon is always the game's own look.
+#include "gfx/icon_art.h"
 #include "io/output_file.h"
 #include "media/png_writer.h"
-#include "io/quote.h"
+#include "platform/video.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,40 +31,37 @@ bool parseSize(const char* text, int& size)
     return true;
 }
 
-// The icon is the top-left corner of the screen: each of its rows is the start of a screen row.
-struct CornerRows {
-    std::vector<uint8_t> screenRow = std::vector<uint8_t>(3 * screenWidth);
+struct Icon {
+    std::vector<uint8_t> rgba;
     int size = 0;
 };
 
-void readCornerRow(void* context, int y, uint8_t* rgb)
+void readIconRow(void* context, int y, uint8_t* rgba)
 {
-    auto* corner = static_cast<CornerRows*>(context);
-    readScreenRow(y, corner->screenRow.data());
-    std::memcpy(rgb, corner->screenRow.data(), 3 * static_cast<size_t>(corner->size));
+    const auto* icon = static_cast<const Icon*>(context);
+    const size_t rowBytes = 4 * static_cast<size_t>(icon->size);
+    std::memcpy(rgba, icon->rgba.data() + rowBytes * static_cast<size_t>(y), rowBytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int size = 0;
-    if (argc != 3 || !parseSize(argv[1], size))
+    Icon icon;
+    if (argc != 3 || !parseSize(argv[1], icon.size))
         fail("usage: ringmote-icon SIZE FILE (SIZE from " + std::to_string(smallestIcon) + " to " +
              std::to_string(largestIcon) + " pixels)");
     // The game's own surface on SDL's dummy drivers: a build opens no window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     openScreen();
-    drawIcon(size);
+    icon.rgba = iconPixels(icon.size);
 
     std::string error;
     OutputFile out;
     if (!out.open(argv[2], error))
         fail(error);
-    CornerRows corner;
-    corner.size = size;
-    writePng(out, size, size, readCornerRow, &corner);  // a failure is reported by the commit
+    writePng(out, icon.size, icon.size, readIconRow, &icon, PngChannels::rgba);  // a failure is reported by the commit
     if (!out.commit(error))
         fail(error);
     return 0;

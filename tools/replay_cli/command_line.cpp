@@ -108,6 +108,10 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
     std::set<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "--version") {
+            options.request = option == "--help" ? ReplayOptions::Request::help : ReplayOptions::Request::version;
+            return true;
+        }
         if (!isOption(option)) {
             error = "unknown argument " + quoted(option);
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The replay tool's command line:
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
+//   ringmote-replay --help | --version
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]]
 // With --keys, the seed and the frame count may come from a recording instead.
@@ -32,6 +33,8 @@ struct ReplayOptions {
     bool summary = false;      // print only the last frame's line
     std::string pngPath;       // empty: no picture
     ClipOptions clip;
+    // --help or --version, acting where it stands as in the game: the rest is not read.
+    enum class Request { run, help, version } request = Request::run;
 };
 
 // The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.

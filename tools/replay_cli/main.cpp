@@ -13,6 +13,7 @@
 #include "replay_cli/clip_recorder.h"
 #include "replay_cli/command_line.h"
 #include "replay_cli/script_options.h"
+#include "ringmote_version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +26,48 @@ constexpr int exitUsage = 2;
 constexpr int exitFailed = 1;
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
-    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]";
+    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]; "
+    "--keys RECORDING supplies --seed and --frames from its '# seed' and '# frames' lines; "
+    "ringmote-replay --help for more";
+
+constexpr const char* help =
+    "Usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]\n"
+    "                       [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]\n"
+    "                                         [--clip-scale 1|2|4] [--clip-quality Q]]\n"
+    "       ringmote-replay --keys RECORDING [--seed N] [--frames N] [other options]\n"
+    "       ringmote-replay --help | --version\n"
+    "\n"
+    "Plays Ringmote headless from a seed and a key script and prints one trace line\n"
+    "per frame. A recording made with ringmote --record supplies --seed and --frames\n"
+    "from its '# seed' and '# frames' lines; given on the command line, they win. A\n"
+    "recording whose run was killed has no '# frames' line and needs --frames.\n"
+    "\n"
+    "Options:\n"
+    "  --seed N          the random generator's seed, 0 to 4294967295\n"
+    "  --frames N        how many frames to run (1 or more); Escape ends the run sooner\n"
+    "  --keys FILE       the key script or recording; without it no key is held\n"
+    "  --summary         print only the last frame's line\n"
+    "  --png FILE        write the last frame's screen as a 1024x768 PNG\n"
+    "  --clip FILE.webp  write the run as an animated WebP, lossless unless\n"
+    "                    --clip-quality Q (0 to 100) asks for a lossy one\n"
+    "  --clip-from F, --clip-to F  the clip's first and last frame (default: all)\n"
+    "  --clip-every N    every Nth frame, each shown for N x 33 ms (default 1)\n"
+    "  --clip-scale S    each side divided by 1, 2 or 4 (default 2)\n"
+    "  --help            print this help and exit\n"
+    "  --version         print the version and exit\n"
+    "\n"
+    "Exit status: 0 when the run is complete; 2 for a bad command line or script,\n"
+    "or a file that cannot be written, before any trace; 1 when the trace, the\n"
+    "picture or the clip fails while written, or SDL cannot start.\n";
+
+int printAndExit(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "ringmote-replay: cannot write to standard output: %s\n", std::strerror(errno));
+        return exitFailed;
+    }
+    return 0;
+}
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -137,6 +179,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseCommandLine(argc, argv, replay.options, error))
         refuse(error + " (" + usage + ")");
+    if (replay.options.request == ReplayOptions::Request::help)
+        return printAndExit(help);
+    if (replay.options.request == ReplayOptions::Request::version)
+        return printAndExit(std::string("ringmote-replay ") + RINGMOTE_VERSION + "\n");
     if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
         refuse(error);
     // A recording gives the seed and the frame count that the command line leaves out.

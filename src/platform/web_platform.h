@@ -1,0 +1,23 @@
+#pragma once
+// The game in a web page: keys and close requests handed over by the page's
+// script, the browser's clock, the canvas flip, and frames paced by the
+// browser's timer instead of a wait, so that the page stays responsive.
+#include "platform/platform.h"
+
+#include <cstdint>
+
+// The keys and close requests the page has handed over, the clock and the flip.
+// Not paced: runEveryFrame paces the frames.
+Platform webPlatform();
+
+// Lets go of every key and drops pending close requests: a new game starts with none.
+void releaseWebKeys();
+
+// Milliseconds since the page opened, to a fraction, for measuring a frame's work.
+double webMilliseconds();
+
+// Calls frame(argument) once every periodMs milliseconds from one start to the next (at
+// once when a frame overran), returning to the browser in between; a period of 0 runs
+// the frames back to back, still returning to the browser between calls.
+void runEveryFrame(void (*frame)(void*), void* argument, uint32_t periodMs);
+void stopFrames();

@@ -1,0 +1,111 @@
+// The live platform's input: the key state after the frame's events, with the
+// keys that went down and up again within them (a tap shorter than a frame)
+// counted as held for that frame.
+#include "core/keys.h"
+#include "match/game_state.h"
+#include "platform/key_presses.h"
+#include "platform/live_platform.h"
+#include "support/test_screen.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+FrameInput keysOnly(bool first, bool second, bool escape)
+{
+    FrameInput input;
+    input.firstPlayer = first;
+    input.secondPlayer = second;
+    input.escape = escape;
+    return input;
+}
+
+TEST(KeyPresses, AKeyThatWentDownCountsAsHeldWhateverTheKeyStateSays)
+{
+    struct Case {
+        std::initializer_list<int> pressed;
+        FrameInput held;
+        FrameInput expected;
+    };
+    const Case cases[] = {
+        {{}, keysOnly(false, false, false), keysOnly(false, false, false)},
+        {{}, keysOnly(true, false, true), keysOnly(true, false, true)},  // held across frames: as the state says
+        {{keyEscape}, keysOnly(false, false, false), keysOnly(false, false, true)},  // a tap
+        {{keyFirstPlayer, keyReturn}, keysOnly(false, false, false), keysOnly(true, true, false)},
+        {{keyReturn}, keysOnly(false, true, false), keysOnly(false, true, false)},  // pressed and still held
+        {{'a', keyStatusOverlay, 0, 511, -1, 512}, keysOnly(false, false, false), keysOnly(false, false, false)},
+    };
+    for (const Case& c : cases) {
+        KeyPresses presses;
+        for (const int key : c.pressed)
+            presses.note(key);
+        EXPECT_EQ(presses.withTaps(c.held), c.expected);
+    }
+    KeyPresses presses;
+    presses.note(keyEscape);
+    presses.clear();
+    EXPECT_EQ(presses.withTaps(FrameInput{}), FrameInput{});
+    EXPECT_FALSE(presses.pressed(keyEscape));
+}
+
+void pushKey(Uint8 type, SDLKey key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+}
+
+class LiveInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        openTestScreen();
+        readFrame();  // whatever start-up left in the queue
+    }
+    FrameInput readFrame() { return live.readInput(live.context, game); }
+
+    const Platform live = livePlatform(false);
+    GameState game;
+};
+
+TEST_F(LiveInput, ATapWithinOneFrameCountsForThatFrameOnly)
+{
+    for (const SDLKey key : {SDLK_ESCAPE, SDLK_1, SDLK_RETURN}) {
+        pushKey(SDL_KEYDOWN, key);
+        pushKey(SDL_KEYUP, key);
+        const FrameInput tapped = readFrame();
+        EXPECT_TRUE(tapped.holds(static_cast<uint8_t>(key))) << key;
+        EXPECT_EQ(tapped.firstPlayer + tapped.secondPlayer + tapped.escape, 1) << key;
+        EXPECT_FALSE(readFrame().holds(static_cast<uint8_t>(key))) << key;
+    }
+}
+
+TEST_F(LiveInput, OtherKeysAreNotedAsPressesForOneDrainAndNeverPlay)
+{
+    pushKey(SDL_KEYDOWN, SDLK_h);
+    pushKey(SDL_KEYUP, SDLK_h);
+    EXPECT_EQ(readFrame(), FrameInput{});
+    EXPECT_TRUE(pressedInLastDrain(keyStatusOverlay));
+    EXPECT_FALSE(pressedInLastDrain(keyEscape));
+    readFrame();
+    EXPECT_FALSE(pressedInLastDrain(keyStatusOverlay));
+}
+
+TEST_F(LiveInput, ACloseRequestAmongTheEventsIsKept)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    const FrameInput input = readFrame();
+    EXPECT_TRUE(input.closeRequested);
+    EXPECT_TRUE(input.escape);
+}
+
+}  // namespace
