@@ -14,7 +14,7 @@ set -euo pipefail
 play_packages=(
   g++ make cmake pkg-config
   libsdl1.2-compat-dev libpng-dev libwebp-dev libenet-dev
-  libavcodec-dev libavformat-dev libswscale-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   dpkg-dev file
 )
 test_packages=(
@@ -23,6 +23,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3 python3-xlib webp
   desktop-file-utils appstream lintian groff-base man-db
   emscripten chromium python3-websocket
+  ffmpeg bc
 )
 
 case "${1:---test}" in

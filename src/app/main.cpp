@@ -10,37 +10,23 @@
 #include "core/frame_counter.h"
 #include "core/keys.h"
 #include "io/quote.h"
+#include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "platform/live_platform.h"
 #include "platform/standard_streams.h"
 #include "replay/key_script.h"
 #include "ringmote_version.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
-
 [[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr, "ringmote: %s\n", why.c_str());
-    std::exit(exitUsage);
-}
-
-int printAndExit(const std::string& text)
-{
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "ringmote: cannot write to standard output: %s\n", std::strerror(errno));
-        return exitFailure;
-    }
-    return 0;
+    refuseAndExit("ringmote", why, exitRefused);
 }
 
 uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
@@ -89,9 +75,9 @@ int main(int argc, char** argv)
     std::string error;
     switch (parseGameOptions(argc, argv, options, error)) {
         case GameCommand::showHelp:
-            return printAndExit(gameUsage());
+            return printToStandardOutput("ringmote", gameUsage());
         case GameCommand::showVersion:
-            return printAndExit(std::string("ringmote ") + RINGMOTE_VERSION + "\n");
+            return printToStandardOutput("ringmote", std::string("ringmote ") + RINGMOTE_VERSION + "\n");
         case GameCommand::refuse:
             refuse(error);
         case GameCommand::play:
@@ -127,13 +113,13 @@ int main(int argc, char** argv)
     int status = gameMain(platform, seed);
 
     if (!options.tracePath.empty() && !trace.finish()) {
-        std::fprintf(stderr, "ringmote: %s\n", trace.error().c_str());
-        status = exitFailure;
+        reportLine("ringmote", trace.error());
+        status = exitFailed;
     }
     if (!options.recordPath.empty()) {
         if (!recorder.finish(frameCounter)) {
-            std::fprintf(stderr, "ringmote: %s\n", recorder.error().c_str());
-            status = exitFailure;
+            reportLine("ringmote", recorder.error());
+            status = exitFailed;
         } else if (caughtStopSignal() != 0 && status == 0) {
             status = 128 + caughtStopSignal();
         }

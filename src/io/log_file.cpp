@@ -1,5 +1,6 @@
 #include "io/log_file.h"
 
+#include "io/cannot_write.h"
 #include "io/quote.h"
 
 #include <cerrno>
@@ -115,5 +116,5 @@ bool LogFile::close()
 
 void LogFile::fail(int errorNumber)
 {
-    failure = "cannot write " + quoted(filePath) + ": " + std::strerror(errorNumber);
+    failure = cannotWrite(quoted(filePath), std::strerror(errorNumber));
 }

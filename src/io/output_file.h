@@ -36,6 +36,11 @@ public:
     // Closes and removes the temporary file, if any; the target is left as it was.
     void discard();
 
+    // From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every open output
+    // file's temporary file before they end the program as they would have; a
+    // signal ignored at start-up stays ignored.
+    static void removeTemporariesOnSignals();
+
 private:
     std::string target;
     std::string temporary;

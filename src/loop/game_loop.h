@@ -1,12 +1,12 @@
 #pragma once
 // Start-up, the match loop and the frame loop.
+#include "core/frame_period.h"
 #include "match/game_state.h"
 #include "platform/platform.h"
 
 #include <cstdint>
 #include <cstdio>
 
-constexpr uint32_t framePeriodMs = 33;
 // With a delay hook, how long before the frame's end the pacing wait stops sleeping and
 // spins: a sleep may overrun by a millisecond or so, a spin does not.
 constexpr uint32_t spinAfterDelayMs = 2;

@@ -1,5 +1,7 @@
 #include "platform/standard_streams.h"
 
+#include "io/refusal.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,21 +12,14 @@
 
 namespace {
 
-constexpr int exitRefused = 2;
-
 bool isOpen(int descriptor)
 {
     return ::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF;
 }
 
-[[noreturn]] void refuse(const char* program, const char* why, bool outputOpen, bool errorOpen)
+[[noreturn]] void refuse(const char* program, const std::string& why, bool outputOpen, bool errorOpen)
 {
-    std::FILE* report = errorOpen ? stderr : outputOpen ? stdout : nullptr;
-    if (report != nullptr) {
-        std::fprintf(report, "%s: %s\n", program, why);
-        std::fflush(report);
-    }
-    std::exit(exitRefused);
+    refuseAndExit(program, why, exitRefused, errorOpen ? stderr : outputOpen ? stdout : nullptr);
 }
 
 }  // namespace
@@ -41,6 +36,6 @@ void requireStandardStreams(const char* program)
     if (!isOpen(STDIN_FILENO) && ::open("/dev/null", O_RDONLY) != STDIN_FILENO) {
         const std::string why =
             std::string("standard input is closed and /dev/null cannot be opened: ") + std::strerror(errno);
-        refuse(program, why.c_str(), outputOpen, errorOpen);
+        refuse(program, why, outputOpen, errorOpen);
     }
 }

@@ -50,3 +50,6 @@ std::string videoDriverName()
 {
     return screen != nullptr ? "canvas" : "";
 }
+
+// A page shows no window icon: its tab's icon is the page's own.
+void setWindowIcon(int, const uint8_t*) {}

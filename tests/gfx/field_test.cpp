@@ -1,8 +1,8 @@
 // The background field and its sweep, checked against a plain per-pixel sweep written out line by line.
-#include "core/random.h"
 #include "gfx/field.h"
 
 #include "core/frame_counter.h"
+#include "core/random.h"
 #include "gfx/disc.h"
 #include "gfx/erase.h"
 #include "platform/video.h"
@@ -209,17 +209,21 @@ std::vector<int> steps(int from, int to, int step)
     return values;
 }
 
+// The listed frames, then every phase of the sixteen: each phase puts the due lines on
+// other residues, and so other cut-offs at the diagonals.
 TEST_F(FieldSweep, MatchesTheLineByLineRules)
 {
     struct Case {
         int32_t counter;
         ChannelMask mask;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {300, {1, 1, 1}},           {301, {1, 0, 0}},  {511, {0, 1, 1}},       {512 + 7, {1, 0, 1}}, {128, {1, 1, 1}},
         {192, {0, 0, 1}},           {1, {1, 1, 0}},    {INT32_MAX, {1, 1, 1}}, {-1, {1, 1, 1}},      {-300, {0, 1, 0}},
         {INT32_MIN + 5, {1, 1, 1}}, {-129, {1, 0, 1}},
     };
+    for (int32_t counter = 1000; counter < 1016; ++counter)
+        cases.push_back({counter, {1, 1, 0}});
     for (const int reversed : {0, 1})
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "frameCounter " << c.counter << ", sweepReversed " << reversed);
@@ -236,20 +240,6 @@ TEST_F(FieldSweep, MatchesTheLineByLineRules)
             EXPECT_EQ(channelMask.blue, c.mask.blue);
             EXPECT_EQ(sweepReversed, reversed);
             EXPECT_EQ(nextDraw(), firstDraw);
-        }
-}
-
-// Each phase puts the due lines on other residues, and so other cut-offs at the diagonals.
-TEST_F(FieldSweep, EveryPhaseMatchesTheLineByLineRules)
-{
-    const ChannelMask mask{1, 1, 0};
-    channelMask = mask;
-    for (const int reversed : {0, 1})
-        for (int32_t counter = 1000; counter < 1016; ++counter) {
-            SCOPED_TRACE(testing::Message() << "frameCounter " << counter << ", sweepReversed " << reversed);
-            sweepReversed = reversed;
-            sweepAt(counter);
-            EXPECT_EQ(mismatchesWith(referenceSweep(counter, mask, reversed)), 0);
         }
 }
 

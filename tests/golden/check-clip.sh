@@ -50,6 +50,21 @@ printf '# ringmote recording\n# seed 3\n4 1\n# frames 8\n' >"$work/recording.key
 clip_info "$work/recorded.webp"
 [ "$(head -1 "$work/info")" = "canvas 512 384 frames 6 loop 0" ] || fail "clip of a recording: $(head -1 "$work/info")"
 
+# Lossy: every frame near the --png of the same frame, shrunk the same way: no
+# 8x8 block may be far off (a lossless frame is exact; a lossy one here stays
+# under 16 at worst, while a block left over from older frames is off by 30 and more).
+"$replay" --seed 3 --frames 150 --summary --clip "$work/lossy.webp" --clip-scale 4 --clip-quality 75 >/dev/null ||
+  fail "--clip-quality 75: exit status $?"
+clip_info "$work/lossy.webp"
+for frame in 90 120 150; do
+  # The decoded frame that shows this one: the first to end at or after it.
+  index=$(sed -n 2p "$work/info" | tr ' ' '\n' | awk -v end=$((frame * 33)) '$1 >= end { print NR; exit }')
+  clip_info "$work/lossy.webp" "$index" "$work/lossy.rgb"
+  "$replay" --seed 3 --frames "$frame" --summary --png "$work/lossy.png" >/dev/null || fail "--png of frame $frame failed"
+  verdict=$("$python" "$here/clip_frame.py" "$work/lossy.png" 4 "$work/lossy.rgb" 24) ||
+    fail "lossy frame $frame against its --png: $verdict"
+done
+
 # Lossy: still every frame and its timing.
 "$replay" --seed 3 --frames 40 --summary --clip "$work/lossy.webp" --clip-from 31 --clip-quality 40 >/dev/null ||
   fail "--clip-quality 40: exit status $?"
@@ -76,6 +91,15 @@ cases=(
   "from after the last frame of a recording|2|--keys $work/recording.keys --clip $work/out/c.webp --clip-from 9"
   "no frame in the clip (Escape first)|1|--frames 20 --keys $work/escape.keys --clip $work/out/c.webp --clip-from 8"
   "write fails (file size limit)|1|--frames 5 --clip $work/out/kept.webp --clip-scale 1"
+  "write fails for a video (file size limit)|1|--frames 5 --video $work/out/new.mp4"
+  "name too long for the folder|2|--frames 5 --clip $work/out/$(printf 'n%.0s' {1..300}).webp"
+  "picture's name too long for the folder|2|--frames 5 --png $work/out/$(printf 'n%.0s' {1..300}).png"
+  "video's name too long for the folder|2|--frames 5 --video $work/out/$(printf 'n%.0s' {1..300}).mp4"
+  "video of another kind|2|--frames 5 --video $work/out/v.avi"
+  "clip onto the picture|2|--frames 5 --clip $work/out/same.out --png $work/out/same.out"
+  "video onto the clip, by another name|2|--frames 5 --clip $work/out/same.out --video $work/out/../out/same.out"
+  "clip onto an existing file twice|2|--frames 5 --clip $work/out/kept.webp --png $work/out/kept.webp"
+  "clip quality for a video|2|--frames 5 --video $work/out/v.mp4 --clip-quality 50"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r what want args <<<"$entry"
@@ -99,6 +123,49 @@ for entry in "${cases[@]}"; do
   [ "$(ls -A "$work/out")" = kept.webp ] || fail "$what: left $(ls -A "$work/out" | tr '\n' ' ')"
   [ "$(cat "$work/out/kept.webp")" = "an older clip" ] || fail "$what: the older clip was changed"
 done
+
+# No output may overwrite the key script, by its own name or through a link.
+printf '# ringmote recording\n# seed 3\n4 1\n# frames 8\n' >"$work/out/k.rec"
+ln -s k.rec "$work/out/k.link"
+for output in "--png $work/out/k.rec" "--clip $work/out/k.rec" "--video $work/out/k.link" "--png $work/out/./k.link"; do
+  # shellcheck disable=SC2086
+  "$replay" --keys "$work/out/k.rec" --summary $output >"$work/stdout" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "$output onto the key script: exit status $status"
+  grep -q "would overwrite --keys" "$work/err" || fail "$output onto the key script: $(cat "$work/err")"
+  [ "$(cat "$work/out/k.rec")" = "$(printf '# ringmote recording\n# seed 3\n4 1\n# frames 8')" ] ||
+    fail "$output onto the key script: the script was changed"
+done
+rm "$work/out/k.rec" "$work/out/k.link"
+
+# A run stopped by a signal, or by a reader gone, leaves no temporary file behind.
+for signal in INT TERM HUP; do
+  # A background job of a script starts with SIGINT ignored: the run gets it back as a terminal would give it.
+  "$python" -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$replay" --seed 3 --frames 100000 --summary --clip "$work/out/c.webp" --clip-scale 4 --video "$work/out/v.mp4" \
+    --png "$work/out/p.png" >/dev/null 2>&1 &
+  pid=$!
+  # Until both temporary files are there and a few frames are in.
+  for _ in $(seq 100); do
+    [ "$(find "$work/out" -name '.ringmote-*' | wc -l)" -ge 2 ] && break
+    sleep 0.05
+  done
+  sleep 0.3
+  kill -"$signal" "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit status $status"
+  [ "$(ls -A "$work/out")" = kept.webp ] || fail "SIG$signal: left $(ls -A "$work/out" | tr '\n' ' ')"
+done
+# The reader of the trace goes away at its first byte: SIGPIPE ends the run.
+(
+  trap - PIPE
+  "$replay" --seed 3 --frames 2000 --clip "$work/out/c.webp" --clip-scale 4 2>/dev/null | head -c 1 >/dev/null
+  exit "${PIPESTATUS[0]}"
+)
+status=$?
+[ "$status" -eq 141 ] || fail "SIGPIPE: exit status $status"
+[ "$(ls -A "$work/out")" = kept.webp ] || fail "SIGPIPE: left $(ls -A "$work/out" | tr '\n' ' ')"
 
 # A start-up failure exits from inside the game: the clip's temporary file goes too.
 SDL_VIDEODRIVER=no-such-driver "$replay" --seed 3 --frames 5 --clip "$work/out/c.webp" >"$work/stdout" 2>&1

@@ -2,7 +2,10 @@
 """Compares one decoded clip frame (raw RGB bytes) with a full-size PNG shrunk
 by SCALE: each pixel the average of a SCALE x SCALE block, rounded to nearest,
 halves up. Prints "same", or the first differing pixel and exits 1.
-Usage: clip_frame.py PNG SCALE RAW"""
+Given BOUND, for a lossy frame: every 8x8 block's mean absolute error (over its
+pixels and channels) must be at most BOUND; prints the worst block, and exits 1
+if it is above.
+Usage: clip_frame.py PNG SCALE RAW [BOUND]"""
 import sys
 
 from png_summary import read_png
@@ -20,8 +23,22 @@ def shrink(rgb, width, height, scale):
     return bytes(out)
 
 
+def worst_block(got, want, width, height):
+    worst, at = 0.0, (0, 0)
+    for top in range(0, height, 8):
+        for left in range(0, width, 8):
+            rows = range(top, min(top + 8, height))
+            columns = range(left * 3, min(left + 8, width) * 3)
+            total = sum(abs(got[y * width * 3 + x] - want[y * width * 3 + x]) for y in rows for x in columns)
+            error = total / (len(rows) * len(columns))
+            if error > worst:
+                worst, at = error, (left, top)
+    return worst, at
+
+
 def main():
     png, scale, raw = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    bound = float(sys.argv[4]) if len(sys.argv) > 4 else None
     width, height, _, _, rgb = read_png(png)
     if rgb is None:
         sys.exit("clip_frame: the PNG is not 8-bit RGB")
@@ -30,6 +47,10 @@ def main():
     if len(got) != len(want):
         print(f"sizes differ: {len(got)} bytes decoded, {len(want)} expected")
         sys.exit(1)
+    if bound is not None:
+        worst, at = worst_block(got, want, width // scale, height // scale)
+        print(f"worst 8x8 block at {at}: mean error {worst:.1f}, bound {bound}")
+        sys.exit(0 if worst <= bound else 1)
     if got == want:
         print("same")
         return

@@ -200,6 +200,8 @@ TEST(Engage, HitsWithinSquareOfRadiusPlusFivePixels)
     }
 }
 
+// A hit spends the follower, the rival takes 2 and the attacker mends 2; spending
+// the last follower leaves an empty swarm.
 TEST(Engage, HitMovesDamageAndMending)
 {
     struct Case {
@@ -208,14 +210,16 @@ TEST(Engage, HitMovesDamageAndMending)
         double ownDamage;
         bool rivalCharged;
         bool attackerCharged;
+        bool lastFollower;  // the hitting follower is the attacker's only one
         double rivalAfter;
         double ownAfter;
     };
     const Case cases[] = {
-        {"rival 18, own 4", 18.0, 4.0, false, false, 20.0, 2.0},
-        {"own damage 0 stays 0", 6.0, 0.0, false, false, 8.0, 0.0},
-        {"charged rival takes nothing", 6.0, 4.0, true, false, 6.0, 4.0},
-        {"charged attacker hits as usual", 6.0, 4.0, false, true, 8.0, 2.0},
+        {"rival 18, own 4", 18.0, 4.0, false, false, false, 20.0, 2.0},
+        {"own damage 0 stays 0", 6.0, 0.0, false, false, false, 8.0, 0.0},
+        {"charged rival takes nothing", 6.0, 4.0, true, false, false, 6.0, 4.0},
+        {"charged attacker hits as usual", 6.0, 4.0, false, true, false, 8.0, 2.0},
+        {"hit with the last follower", 0.0, 0.0, false, false, true, 2.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,25 +231,15 @@ TEST(Engage, HitMovesDamageAndMending)
         Player attacker;
         attacker.damage = c.ownDamage;
         attacker.charged = c.attackerCharged;
-        attacker.addFollower(moteAt({100, 100, 0, 0}));
+        if (!c.lastFollower)
+            attacker.addFollower(moteAt({100, 100, 0, 0}));
         attacker.addFollower(moteAt({rival.x, rival.y, 0, 0}));
-        attacker.engage(1, rival);
-        EXPECT_EQ(attacker.getFollowerCount(), 1);
+        attacker.engage(c.lastFollower ? 0 : 1, rival);
+        EXPECT_EQ(attacker.getFollowerCount(), c.lastFollower ? 0 : 1);
         EXPECT_EQ(rival.getFollowerCount(), 2);
         EXPECT_EQ(rival.damage, c.rivalAfter);
         EXPECT_EQ(attacker.damage, c.ownAfter);
     }
-}
-
-TEST(Engage, HitWithLastFollowerEmptiesSwarm)
-{
-    Player rival;
-    placeRival(rival);
-    Player attacker;
-    attacker.addFollower(moteAt({rival.x, rival.y, 0, 0}));
-    attacker.engage(0, rival);
-    EXPECT_EQ(attacker.getFollowerCount(), 0);
-    EXPECT_EQ(rival.damage, 2.0);
 }
 
 }  // namespace

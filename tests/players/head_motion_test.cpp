@@ -1,5 +1,6 @@
 #include "core/frame_counter.h"
 #include "gfx/field.h"
+#include "motion.h"
 #include "players/player.h"
 
 #include <gtest/gtest.h>
@@ -37,69 +38,37 @@ private:
     int32_t savedFrameCounter = 0;
 };
 
+// Each case gives the head's motion after each successive call; the margin is the
+// radius plus 5 pixels, an axis bounces on its own, and a bounce is negated before the limit.
 TEST_F(HeadMotion, BouncesOffTheMarginOfRadiusPlusFivePixels)
 {
     struct Case {
         const char* name;
-        bool vertical;
-        int32_t position;
-        int32_t velocity;
-        int32_t endPosition;
-        int32_t endVelocity;
+        Motion start;
+        std::vector<Motion> afterEachCall;
     };
     const Case cases[] = {
-        {"left: pixel 14 bounces", false, 120, -8, 120, 8},      {"left: pixel 15 stays", false, 128, -8, 120, -8},
-        {"right: pixel 1009 bounces", false, 8064, 8, 8064, -8}, {"right: pixel 1008 stays", false, 8056, 8, 8064, 8},
-        {"top: pixel 14 bounces", true, 120, -8, 120, 8},        {"top: pixel 15 stays", true, 128, -8, 120, -8},
-        {"bottom: pixel 753 bounces", true, 6016, 8, 6016, -8},  {"bottom: pixel 752 stays", true, 6008, 8, 6016, 8},
+        {"left: pixel 14 bounces", {120, midY, -8, 0}, {{120, midY, 8, 0}}},
+        {"left: pixel 15 stays", {128, midY, -8, 0}, {{120, midY, -8, 0}}},
+        {"right: pixel 1009 bounces", {8064, midY, 8, 0}, {{8064, midY, -8, 0}}},
+        {"right: pixel 1008 stays", {8056, midY, 8, 0}, {{8064, midY, 8, 0}}},
+        {"top: pixel 14 bounces", {midX, 120, 0, -8}, {{midX, 120, 0, 8}}},
+        {"top: pixel 15 stays", {midX, 128, 0, -8}, {{midX, 120, 0, -8}}},
+        {"bottom: pixel 753 bounces", {midX, 6016, 0, 8}, {{midX, 6016, 0, -8}}},
+        {"bottom: pixel 752 stays", {midX, 6008, 0, 8}, {{midX, 6016, 0, 8}}},
+        {"axes bounce independently", {120, midY, -8, 8}, {{120, midY + 8, 8, 8}}},
+        {"inside the margin: stays put, flips every call", {100, midY, 2, 0}, {{100, midY, -2, 0}, {100, midY, 2, 0}}},
+        {"fast bounce is negated, then limited", {8040, midY, 40, 0}, {{8040, midY, -39, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Player head;
-        if (c.vertical)
-            placeHead(head, midX, c.position, 0, c.velocity);
-        else
-            placeHead(head, c.position, midY, c.velocity, 0);
-        head.moveHead(false);
-        const int32_t position = c.vertical ? head.y : head.x;
-        const int32_t velocity = c.vertical ? head.vy : head.vx;
-        const int32_t otherPosition = c.vertical ? head.x : head.y;
-        EXPECT_EQ(position, c.endPosition);
-        EXPECT_EQ(velocity, c.endVelocity);
-        EXPECT_EQ(otherPosition, c.vertical ? midX : midY);
+        placeHead(head, c.start[0], c.start[1], c.start[2], c.start[3]);
+        for (const Motion& expected : c.afterEachCall) {
+            head.moveHead(false);
+            EXPECT_EQ((Motion{head.x, head.y, head.vx, head.vy}), expected);
+        }
     }
-}
-
-TEST_F(HeadMotion, AxesBounceIndependently)
-{
-    Player head;
-    placeHead(head, 120, midY, -8, 8);
-    head.moveHead(false);
-    EXPECT_EQ(head.x, 120);
-    EXPECT_EQ(head.vx, 8);
-    EXPECT_EQ(head.y, midY + 8);
-    EXPECT_EQ(head.vy, 8);
-}
-
-TEST_F(HeadMotion, HeadInsideMarginStaysPutAndFlipsEveryCall)
-{
-    Player head;
-    placeHead(head, 100, midY, 2, 0);
-    head.moveHead(false);
-    EXPECT_EQ(head.x, 100);
-    EXPECT_EQ(head.vx, -2);
-    head.moveHead(false);
-    EXPECT_EQ(head.x, 100);
-    EXPECT_EQ(head.vx, 2);
-}
-
-TEST_F(HeadMotion, FastBounceIsNegatedThenLimited)
-{
-    Player head;
-    placeHead(head, 8040, midY, 40, 0);
-    head.moveHead(false);
-    EXPECT_EQ(head.x, 8040);
-    EXPECT_EQ(head.vx, -39);
 }
 
 TEST_F(HeadMotion, SpeedLimitTakesOneUnitPerCallAboveThirty)

@@ -51,43 +51,71 @@ protected:
         return changed;
     }
 
+    // A blue head at pixel (100, 384), 10 pixels across each way at radius 80.
+    static Player blueHead(int32_t radius)
+    {
+        Player head;
+        head.x = 800;
+        head.y = 3072;
+        head.radius = radius;
+        head.colour = mapColour(0, 0, 150);
+        return head;
+    }
+    static Player withFollowerAt(int32_t x, int32_t y)
+    {
+        Player player;
+        Mote follower;
+        follower.x = x;
+        follower.y = y;
+        player.addFollower(follower);
+        return player;
+    }
+
     uint32_t sentinel = 0;
 
 private:
     ChannelMask savedMask;
 };
 
-TEST_F(PlayerDrawing, HeadEraseFillsSquareOfItsRadius)
+// Erasing fills the square that the piece covers, clipped at the screen's edges: the
+// head's of its radius, a follower's of 8 by 8 pixels.
+TEST_F(PlayerDrawing, EraseFillsTheSquareThePieceCovers)
 {
     struct Case {
+        bool follower;
         int32_t x;
         int32_t y;
         Rect square;
     };
     const Case cases[] = {
-        {800, 3072, {90, 374, 110, 394}},
-        {0, 0, {0, 0, 10, 10}},                // clipped at the top left corner
-        {8184, 6136, {1013, 757, 1024, 768}},  // clipped at the bottom right corner
+        {false, 800, 3072, {90, 374, 110, 394}},
+        {false, 0, 0, {0, 0, 10, 10}},                // clipped at the top left corner
+        {false, 8184, 6136, {1013, 757, 1024, 768}},  // clipped at the bottom right corner
+        {true, 80, 80, {6, 6, 14, 14}},
+        {true, 87, 87, {6, 6, 14, 14}},  // same pixel, a fraction further on
+        {true, 0, 0, {0, 0, 4, 4}},
+        {true, 8184, 6136, {1019, 763, 1024, 768}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "head at (" << c.x << ", " << c.y << ")");
+        SCOPED_TRACE(testing::Message() << (c.follower ? "follower" : "head") << " at (" << c.x << ", " << c.y << ")");
         fillTestScreen(sentinel);
-        Player head;
-        head.x = c.x;
-        head.y = c.y;
-        head.radius = 80;
-        head.drawHead(false);
+        if (c.follower) {
+            Player player = withFollowerAt(c.x, c.y);
+            player.drawFollower(0, false);
+        } else {
+            Player head;
+            head.x = c.x;
+            head.y = c.y;
+            head.radius = 80;
+            head.drawHead(false);
+        }
         EXPECT_EQ(strayPixels(c.square, eraseColour()), 0);
     }
 }
 
 TEST_F(PlayerDrawing, HeadDrawsWithinItsEraseSquare)
 {
-    Player head;
-    head.x = 800;
-    head.y = 3072;
-    head.radius = 80;
-    head.colour = mapColour(0, 0, 150);
+    Player head = blueHead(80);
     head.drawHead(true);
     EXPECT_EQ(changedOutside({90, 374, 110, 394}), 0);
     EXPECT_EQ(pixelAt(90, 384), head.colour);  // left end of the rim
@@ -101,11 +129,7 @@ TEST_F(PlayerDrawing, HeadFillGreyDarkensWithDamageAndTakesNoDraw)
     };
     for (const Case c : {Case{0.0, 200}, Case{18.0, 20}, Case{20.0, 0}, Case{22.0, 236}}) {
         SCOPED_TRACE(c.damage);
-        Player head;
-        head.x = 800;
-        head.y = 3072;
-        head.radius = 80;
-        head.colour = mapColour(0, 0, 150);
+        Player head = blueHead(80);
         head.damage = c.damage;
         seedRandom(3);
         head.drawHead(true);
@@ -120,11 +144,7 @@ TEST_F(PlayerDrawing, ChargedHeadWithEvenRadiusIsBlackAndTakesThreeDraws)
     for (const int32_t radius : {80, 82}) {
         SCOPED_TRACE(radius);
         fillTestScreen(sentinel);
-        Player head;
-        head.x = 800;
-        head.y = 3072;
-        head.radius = radius;
-        head.colour = mapColour(0, 0, 150);
+        Player head = blueHead(radius);
         head.charged = true;
         seedRandom(5);
         head.drawHead(true);
@@ -149,10 +169,7 @@ TEST_F(PlayerDrawing, ChargedHeadWithOddRadiusTakesChannelsBlueGreenRed)
         const int blue = 3 * radius * d[0] % 2;
         const int green = 3 * radius * d[1] % 2;
         const int red = 3 * radius * d[2] % 2;
-        Player head;
-        head.x = 800;
-        head.y = 3072;
-        head.radius = radius;
+        Player head = blueHead(radius);
         head.charged = true;
         seedRandom(seed);
         head.drawHead(true);
@@ -167,41 +184,11 @@ TEST_F(PlayerDrawing, SmallHeadShowsOnlyItsRim)
     for (const int32_t radius : {8, 32, 39}) {
         SCOPED_TRACE(radius);
         fillTestScreen(sentinel);
-        Player head;
-        head.x = 800;
-        head.y = 3072;
-        head.radius = radius;
-        head.colour = mapColour(0, 0, 150);
+        Player head = blueHead(radius);
         head.drawHead(true);
         const int rim = countPixels(head.colour);
         EXPECT_GT(rim, 0);
         EXPECT_EQ(rim + countPixels(sentinel), screenWidth * screenHeight);
-    }
-}
-
-TEST_F(PlayerDrawing, FollowerEraseFillsEightByEight)
-{
-    struct Case {
-        int32_t x;
-        int32_t y;
-        Rect square;
-    };
-    const Case cases[] = {
-        {80, 80, {6, 6, 14, 14}},
-        {87, 87, {6, 6, 14, 14}},  // same pixel, a fraction further on
-        {0, 0, {0, 0, 4, 4}},
-        {8184, 6136, {1019, 763, 1024, 768}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "follower at (" << c.x << ", " << c.y << ")");
-        fillTestScreen(sentinel);
-        Player player;
-        Mote follower;
-        follower.x = c.x;
-        follower.y = c.y;
-        player.addFollower(follower);
-        player.drawFollower(0, false);
-        EXPECT_EQ(strayPixels(c.square, eraseColour()), 0);
     }
 }
 
@@ -218,13 +205,9 @@ TEST_F(PlayerDrawing, UnchargedFollowerDoublesPlayerColourWithoutDraws)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
         fillTestScreen(sentinel);
-        Player player;
+        Player player = withFollowerAt(80, 80);
         player.colour = c.colour;
         player.damage = 6.0;
-        Mote follower;
-        follower.x = 80;
-        follower.y = 80;
-        player.addFollower(follower);
         seedRandom(9);
         player.drawFollower(0, true);
         EXPECT_EQ(drawsTakenSince(9), 0);
@@ -243,13 +226,9 @@ TEST_F(PlayerDrawing, ChargedFollowerTakesFillThenRimAndShowsRim)
         const uint32_t rim = mapColour(d[5] % 256, d[4] % 256, d[3] % 256);
         ASSERT_NE(fill, rim);
         fillTestScreen(sentinel);
-        Player player;
+        Player player = withFollowerAt(80, 80);
         player.colour = mapColour(100, 0, 0);
         player.charged = true;
-        Mote follower;
-        follower.x = 80;
-        follower.y = 80;
-        player.addFollower(follower);
         seedRandom(seed);
         player.drawFollower(0, true);
         EXPECT_EQ(drawsTakenSince(seed), 6);

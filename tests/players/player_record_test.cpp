@@ -128,55 +128,57 @@ TEST(PlayerRecord, SpawnFollowersWithNonPositiveCountEmptiesSwarm)
     }
 }
 
-TEST(PlayerRecord, PlaceAtCarriesSwarmAndKeepsVelocities)
+// placeAt takes pixels, carries the whole swarm along and keeps every velocity;
+// a negative argument leaves its axis alone, and 0 is a position like any other.
+TEST(PlayerRecord, PlaceAtCarriesSwarmAndLeavesNegativeAxisAlone)
 {
-    Player player;
-    player.setVelocity(3, -2);
-    player.spawnFollowers(10);
+    struct Placement {
+        int32_t column;
+        int32_t row;
+        Motion head;
+        std::vector<Motion> swarm;
+    };
+    struct Case {
+        const char* name;
+        Motion head;
+        std::vector<Motion> swarm;
+        std::vector<Placement> placements;
+    };
+    std::vector<Motion> movingSwarm;
+    std::vector<Motion> movingSwarmPlaced;
     for (int32_t i = 0; i < 10; ++i) {
-        player.follower(i).vx = i;
-        player.follower(i).vy = -i;
+        movingSwarm.push_back({0, 0, i, -i});
+        movingSwarmPlaced.push_back({800, 3072, i, -i});
     }
-
-    player.placeAt(100, 384);
-
-    EXPECT_EQ(player.x, 800);
-    EXPECT_EQ(player.y, 3072);
-    EXPECT_EQ(player.vx, 3);
-    EXPECT_EQ(player.vy, -2);
-    ASSERT_EQ(player.getFollowerCount(), 10);
-    for (int32_t i = 0; i < 10; ++i)
-        EXPECT_EQ(swarmOf(player)[i], (Motion{800, 3072, i, -i})) << "follower " << i;
-}
-
-TEST(PlayerRecord, PlaceAtLeavesAxisWithNegativeArgumentAlone)
-{
-    Player player;
-    giveSwarm(player, {{1, 100, 0, 0}, {2, 200, 0, 0}, {3, 300, 0, 0}});
-    player.x = 16;
-    player.y = 24;
-
-    player.placeAt(-1, 5);
-    EXPECT_EQ(player.x, 16);
-    EXPECT_EQ(player.y, 40);
-    EXPECT_EQ(swarmOf(player), (std::vector<Motion>{{1, 40, 0, 0}, {2, 40, 0, 0}, {3, 40, 0, 0}}));
-
-    player.placeAt(7, -1);
-    EXPECT_EQ(player.x, 56);
-    EXPECT_EQ(player.y, 40);
-    EXPECT_EQ(swarmOf(player), (std::vector<Motion>{{56, 40, 0, 0}, {56, 40, 0, 0}, {56, 40, 0, 0}}));
-}
-
-TEST(PlayerRecord, PlaceAtZeroIsAPosition)
-{
-    Player player;
-    giveSwarm(player, {{1, 100, 0, 0}, {2, 200, 0, 0}});
-    player.x = 16;
-    player.y = 24;
-    player.placeAt(0, 0);
-    EXPECT_EQ(player.x, 0);
-    EXPECT_EQ(player.y, 0);
-    EXPECT_EQ(swarmOf(player), (std::vector<Motion>{{0, 0, 0, 0}, {0, 0, 0, 0}}));
+    const Case cases[] = {
+        {"carries the swarm, keeps velocities",
+         {0, 0, 3, -2},
+         movingSwarm,
+         {{100, 384, {800, 3072, 3, -2}, movingSwarmPlaced}}},
+        {"negative argument leaves its axis alone",
+         {16, 24, 0, 0},
+         {{1, 100, 0, 0}, {2, 200, 0, 0}, {3, 300, 0, 0}},
+         {{-1, 5, {16, 40, 0, 0}, {{1, 40, 0, 0}, {2, 40, 0, 0}, {3, 40, 0, 0}}},
+          {7, -1, {56, 40, 0, 0}, {{56, 40, 0, 0}, {56, 40, 0, 0}, {56, 40, 0, 0}}}}},
+        {"zero is a position",
+         {16, 24, 0, 0},
+         {{1, 100, 0, 0}, {2, 200, 0, 0}},
+         {{0, 0, {0, 0, 0, 0}, {{0, 0, 0, 0}, {0, 0, 0, 0}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player;
+        giveSwarm(player, c.swarm);
+        player.x = c.head[0];
+        player.y = c.head[1];
+        player.setVelocity(c.head[2], c.head[3]);
+        for (const Placement& placement : c.placements) {
+            SCOPED_TRACE(testing::Message() << "placeAt(" << placement.column << ", " << placement.row << ")");
+            player.placeAt(placement.column, placement.row);
+            EXPECT_EQ((Motion{player.x, player.y, player.vx, player.vy}), placement.head);
+            EXPECT_EQ(swarmOf(player), placement.swarm);
+        }
+    }
 }
 
 TEST(PlayerRecord, RemoveFollowerClosesGapInOrder)

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,20 +51,40 @@ Decoded decode(const std::vector<uint8_t>& bytes)
     return clip;
 }
 
-// Writes the clip through a stream in memory, as the tool writes it to a file.
-std::vector<uint8_t> finishInMemory(ClipWriter& writer)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* memory = open_memstream(&buffer, &size);
-    std::string error;
-    const bool finished = writer.finish(memory, error);
-    std::fclose(memory);
-    EXPECT_TRUE(finished) << error;
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
+// A clip's file in the test's scratch folder, written through OutputFile as the tool writes it.
+class ClipFile {
+public:
+    ClipFile()
+        : path(testing::TempDir() + "clip-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".webp")
+    {
+        std::string error;
+        EXPECT_TRUE(out.open(path, error)) << error;
+    }
+    ~ClipFile() { std::remove(path.c_str()); }
+
+    // Finishes the clip, commits the file and reads it back.
+    std::vector<uint8_t> finish(ClipWriter& writer)
+    {
+        std::string error;
+        EXPECT_TRUE(writer.finish(error)) << error;
+        EXPECT_TRUE(out.commit(error)) << error;
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The bytes in the file so far.
+    long written()
+    {
+        std::fflush(out.stream());
+        return std::ftell(out.stream());
+    }
+
+    const std::string path;
+    OutputFile out;
+
+private:
+    static inline int made = 0;
+};
 
 // A frame whose 2x2 and 4x4 block sums land on every remainder, halves included.
 std::vector<uint8_t> patternFrame(int width, int height, int salt)
@@ -94,15 +119,21 @@ TEST(ClipWriter, LosslessFramesAreTheRoundedBlockAverages)
     for (const int scale : {1, 2, 4}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         ClipWriter writer;
+        ClipFile file;
         std::string error;
-        ASSERT_TRUE(writer.start({width, height, scale, -1, 50}, error)) << error;
+        ASSERT_TRUE(writer.start({width, height, scale, -1, 50}, file.out, error)) << error;
         std::vector<std::vector<uint8_t>> sources;
         for (int n = 0; n < frameCount; ++n) {
+            const long before = file.written();
             sources.push_back(patternFrame(width, height, n));
             ASSERT_TRUE(writer.addFrame(sources.back().data(), width * 3, error)) << error;
+            // Each frame goes to the file once the next one shows how long it lasts.
+            if (n > 0) {
+                EXPECT_GT(file.written(), before) << "frame " << n << " held in memory";
+            }
         }
         EXPECT_EQ(writer.frames(), frameCount);
-        const Decoded clip = decode(finishInMemory(writer));
+        const Decoded clip = decode(file.finish(writer));
         EXPECT_EQ(clip.width, width / scale);
         EXPECT_EQ(clip.height, height / scale);
         EXPECT_EQ(clip.endTimes, (std::vector<int>{50, 100, 150}));
@@ -121,10 +152,11 @@ TEST(ClipWriter, RowsAreReadAStrideApart)
     for (int y = 0; y < height; ++y)
         std::copy_n(packed.begin() + y * width * 3, width * 3, padded.begin() + y * stride);
     ClipWriter writer;
+    ClipFile file;
     std::string error;
-    ASSERT_TRUE(writer.start({width, height, 1, -1, 33}, error)) << error;
+    ASSERT_TRUE(writer.start({width, height, 1, -1, 33}, file.out, error)) << error;
     ASSERT_TRUE(writer.addFrame(padded.data(), stride, error)) << error;
-    const Decoded clip = decode(finishInMemory(writer));
+    const Decoded clip = decode(file.finish(writer));
     ASSERT_EQ(clip.frames.size(), 1u);
     EXPECT_EQ(clip.frames[0], packed);
 }
@@ -133,14 +165,56 @@ TEST(ClipWriter, LossyClipKeepsItsFramesAndTiming)
 {
     constexpr int width = 64, height = 48;
     ClipWriter writer;
+    ClipFile file;
     std::string error;
-    ASSERT_TRUE(writer.start({width, height, 2, 30, 99}, error)) << error;
+    ASSERT_TRUE(writer.start({width, height, 2, 30, 99}, file.out, error)) << error;
     for (int n = 0; n < 4; ++n)
         ASSERT_TRUE(writer.addFrame(patternFrame(width, height, n).data(), width * 3, error)) << error;
-    const Decoded clip = decode(finishInMemory(writer));
+    const Decoded clip = decode(file.finish(writer));
     EXPECT_EQ(clip.width, 32);
     EXPECT_EQ(clip.height, 24);
     EXPECT_EQ(clip.endTimes, (std::vector<int>{99, 198, 297, 396}));
+}
+
+// The largest mean absolute error of any 8x8 block (any channel), for frames of equal size.
+double worstBlockError(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int width, int height)
+{
+    double worst = 0;
+    for (int top = 0; top < height; top += 8)
+        for (int left = 0; left < width; left += 8) {
+            int sum = 0, count = 0;
+            for (int y = top; y < std::min(top + 8, height); ++y)
+                for (int x = left * 3; x < std::min(left + 8, width) * 3; ++x, ++count)
+                    sum += std::abs(got[y * width * 3 + x] - want[y * width * 3 + x]);
+            worst = std::max(worst, static_cast<double>(sum) / count);
+        }
+    return worst;
+}
+
+TEST(ClipWriter, LossyFramesFollowASlowChangeWithoutBlocksLeftBehind)
+{
+    // A left half that brightens by 2 a frame, under any lossy tolerance, beside a
+    // right half that stays: each lossy frame must still show where the source is.
+    constexpr int width = 64, height = 32, frameCount = 40;
+    for (const int quality : {50, 75, 100}) {
+        SCOPED_TRACE(testing::Message() << "quality " << quality);
+        ClipWriter writer;
+        ClipFile file;
+        std::string error;
+        ASSERT_TRUE(writer.start({width, height, 1, quality, 33}, file.out, error)) << error;
+        std::vector<std::vector<uint8_t>> sources;
+        for (int n = 0; n < frameCount; ++n) {
+            std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 40);
+            for (int y = 0; y < height; ++y)
+                std::fill_n(rgb.begin() + y * width * 3, width / 2 * 3, static_cast<uint8_t>(60 + 2 * n));
+            sources.push_back(rgb);
+            ASSERT_TRUE(writer.addFrame(rgb.data(), width * 3, error)) << error;
+        }
+        const Decoded clip = decode(file.finish(writer));
+        ASSERT_EQ(clip.frames.size(), static_cast<size_t>(frameCount));
+        for (int n = 0; n < frameCount; ++n)
+            EXPECT_LT(worstBlockError(clip.frames[n], sources[n], width, height), 6.0) << "frame " << n;
+    }
 }
 
 TEST(ClipWriter, RefusesSettingsItCannotKeep)
@@ -151,8 +225,9 @@ TEST(ClipWriter, RefusesSettingsItCannotKeep)
     };
     for (const ClipSettings& settings : bad) {
         ClipWriter writer;
+        ClipFile file;
         std::string error;
-        EXPECT_FALSE(writer.start(settings, error))
+        EXPECT_FALSE(writer.start(settings, file.out, error))
             << settings.width << "x" << settings.height << " scale " << settings.scale << " quality "
             << settings.quality << " frameMs " << settings.frameMs;
         EXPECT_FALSE(error.empty());
@@ -165,13 +240,14 @@ TEST(ClipWriter, RefusesAFrameThatWouldEndPastTheLongestTimestamp)
     constexpr int longest = 0xffffff;
     const std::vector<uint8_t> frame = patternFrame(4, 4, 0);
     ClipWriter writer;
+    ClipFile file;
     std::string error;
-    ASSERT_TRUE(writer.start({4, 4, 1, -1, longest}, error)) << error;
+    ASSERT_TRUE(writer.start({4, 4, 1, -1, longest}, file.out, error)) << error;
     for (int n = 0; n < 128; ++n)
         ASSERT_TRUE(writer.addFrame(patternFrame(4, 4, n).data(), 12, error)) << "frame " << n << ": " << error;
     EXPECT_FALSE(writer.addFrame(frame.data(), 12, error));
     EXPECT_EQ(writer.frames(), 128);
-    const Decoded clip = decode(finishInMemory(writer));
+    const Decoded clip = decode(file.finish(writer));
     ASSERT_EQ(clip.endTimes.size(), 128u);
     EXPECT_EQ(clip.endTimes.back(), 128 * longest);
 }

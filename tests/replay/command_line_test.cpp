@@ -112,6 +112,27 @@ struct BadLine {
     std::string named;  // what the message must mention
 };
 
+TEST(CommandLine, AVideoSharesTheClipsSpanAndIsFullSizeUnlessScaled)
+{
+    ReplayOptions options;
+    std::string error;
+    const char* const alone[] = {"ringmote-replay", "--seed",      "1",  "--frames",     "90", "--video",
+                                 "v.webm",          "--clip-from", "30", "--clip-every", "3"};
+    ASSERT_TRUE(parseCommandLine(std::size(alone), alone, options, error)) << error;
+    EXPECT_EQ(options.videoPath, "v.webm");
+    EXPECT_EQ(options.videoScale, 1);
+    EXPECT_TRUE(options.clip.path.empty());
+    EXPECT_TRUE(options.clip.takes(30));
+    EXPECT_TRUE(options.clip.takes(33));
+    EXPECT_FALSE(options.clip.takes(31));
+    EXPECT_FALSE(options.clip.takes(27));
+    const char* const both[] = {"ringmote-replay", "--seed", "1",      "--frames",     "90", "--video",
+                                "v.mp4",           "--clip", "c.webp", "--clip-scale", "4"};
+    ASSERT_TRUE(parseCommandLine(std::size(both), both, options, error)) << error;
+    EXPECT_EQ(options.videoScale, 4);
+    EXPECT_EQ(options.clip.scale, 4);
+}
+
 TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
 {
     const std::vector<BadLine> lines = {
@@ -163,6 +184,10 @@ TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-from", "11"}, "--clip-from 11"},
         {{"--seed", "1", "--frames", "10", "--clip-from", "2"}, "--clip-from needs --clip"},
         {{"--seed", "1", "--frames", "10", "--clip-quality", "50"}, "--clip-quality needs --clip"},
+        {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--clip-quality", "50"}, "--clip-quality needs --clip"},
+        {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--video", "w.mp4"}, "--video"},
+        {{"--seed", "1", "--frames", "10", "--video", ""}, "--video"},
+        {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--clip-from", "11"}, "--clip-from"},
         {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "2", "--clip-every", "2"},
          "--clip-every"},
         // The flag takes no value: what follows it is one more argument.

@@ -1,13 +1,8 @@
 #include "replay_cli/clip_recorder.h"
 
-#include "platform/video.h"
+#include "io/cannot_write.h"
 #include "io/quote.h"
-
-namespace {
-
-constexpr int frameMs = 33;
-
-}  // namespace
+#include "platform/video.h"
 
 bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
 {
@@ -19,10 +14,10 @@ bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
     settings.height = screenHeight;
     settings.scale = options.scale;
     settings.quality = options.quality;
-    settings.frameMs = static_cast<int>(options.every) * frameMs;
-    if (!writer.start(settings, error)) {
+    settings.frameMs = static_cast<int>(options.every * framePeriodMs);
+    if (!writer.start(settings, output, error)) {
         output.discard();
-        error = "cannot write " + quoted(options.path) + ": " + error;
+        error = cannotWrite(quoted(options.path), error);
         return false;
     }
     rgb.resize(static_cast<size_t>(screenWidth) * screenHeight * 3);
@@ -31,8 +26,7 @@ bool ClipRecorder::open(const ClipOptions& wanted, std::string& error)
 
 void ClipRecorder::frameShown(uint64_t frame)
 {
-    if (!active() || !failure.empty() || frame < options.from || frame > options.to ||
-        (frame - options.from) % options.every != 0)
+    if (!active() || !failure.empty() || !options.takes(frame))
         return;
     const size_t stride = static_cast<size_t>(screenWidth) * 3;
     for (int y = 0; y < screenHeight; ++y)
@@ -45,11 +39,9 @@ bool ClipRecorder::finish(std::string& error)
     if (failure.empty() && writer.frames() == 0)
         failure = "no frame of the run falls in the clip";
     if (failure.empty())
-        writer.finish(output.stream(), failure);
-    if (!failure.empty()) {
-        output.discard();
-        error = "cannot write " + quoted(options.path) + ": " + failure;
-        return false;
-    }
+        writer.finish(failure);
+    // A failed write of the clip's own comes first, and is the one reported.
+    if (!failure.empty())
+        output.fail(failure);
     return output.commit(error);
 }

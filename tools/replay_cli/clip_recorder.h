@@ -1,9 +1,9 @@
 #pragma once
 // The frames of a run that go into a clip, taken from the screen as each
 // frame is shown and fed to the encoder at once.
-#include "replay_cli/command_line.h"
-#include "media/clip_writer.h"
 #include "io/output_file.h"
+#include "media/clip_writer.h"
+#include "replay_cli/command_line.h"
 
 #include <cstdint>
 #include <string>

@@ -31,7 +31,7 @@ bool isOption(const std::string& option)
 {
     static const std::set<std::string> options = {
         "--seed",      "--frames",  "--keys",       "--summary",    "--png",          "--clip",
-        "--clip-from", "--clip-to", "--clip-every", "--clip-scale", "--clip-quality",
+        "--clip-from", "--clip-to", "--clip-every", "--clip-scale", "--clip-quality", "--video",
     };
     return options.count(option) != 0;
 }
@@ -63,6 +63,7 @@ bool takeValue(const std::string& option, const std::string& value, ReplayOption
             return false;
         }
         options.clip.scale = value[0] - '0';
+        options.videoScale = options.clip.scale;
     } else if (option == "--clip-quality") {
         if (!parseRange(option, value, 0, 100, number, error))
             return false;
@@ -74,19 +75,25 @@ bool takeValue(const std::string& option, const std::string& value, ReplayOption
         options.keysPath = value;
     } else if (option == "--png") {
         options.pngPath = value;
+    } else if (option == "--video") {
+        options.videoPath = value;
     } else {
         options.clip.path = value;
     }
     return true;
 }
 
-// The clip's options agree with each other.
+// The clip's and the video's options agree with each other.
 bool checkClip(const std::set<std::string>& seen, const ReplayOptions& options, std::string& error)
 {
-    if (options.clip.path.empty()) {
+    if (options.clip.path.empty() && seen.count("--clip-quality") != 0) {
+        error = "--clip-quality needs --clip FILE";
+        return false;
+    }
+    if (options.clip.path.empty() && options.videoPath.empty()) {
         for (const std::string& option : seen) {
             if (option.rfind("--clip-", 0) == 0) {
-                error = option + " needs --clip FILE";
+                error = option + " needs --clip FILE or --video FILE";
                 return false;
             }
         }
@@ -151,7 +158,7 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
 
 bool clipStartsInRun(const ReplayOptions& options, std::string& error)
 {
-    if (options.clip.path.empty() || options.clip.from <= options.frames)
+    if ((options.clip.path.empty() && options.videoPath.empty()) || options.clip.from <= options.frames)
         return true;
     error = "--clip-from " + std::to_string(options.clip.from) + " is after the last frame, " +
             std::to_string(options.frames);

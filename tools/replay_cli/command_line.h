@@ -3,13 +3,16 @@
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
 //   ringmote-replay --help | --version
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
-//                    [--clip-scale 1|2|4] [--clip-quality Q]]
+//                    [--clip-scale 1|2|4] [--clip-quality Q]] [--video FILE.mp4|FILE.webm]
+// The span and scale options serve the clip and the video alike.
 // With --keys, the seed and the frame count may come from a recording instead.
+#include "core/frame_period.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 
-// Which frames of the run go into an animated WebP, and how.
+// Which frames of the run go into an animated WebP (and a video), and how.
 struct ClipOptions {
     // Empty: no clip.
     std::string path;
@@ -22,6 +25,9 @@ struct ClipOptions {
     int scale = 2;
     // 0 to 100 for a lossy clip; below 0, lossless.
     int quality = -1;
+
+    // Whether frame (numbered from 1) is one of the span's.
+    bool takes(uint64_t frame) const { return frame >= from && frame <= to && (frame - from) % every == 0; }
 };
 
 struct ReplayOptions {
@@ -33,12 +39,14 @@ struct ReplayOptions {
     bool summary = false;      // print only the last frame's line
     std::string pngPath;       // empty: no picture
     ClipOptions clip;
+    std::string videoPath;  // empty: no video
+    int videoScale = 1;     // full size unless --clip-scale says otherwise
     // --help or --version, acting where it stands as in the game: the rest is not read.
     enum class Request { run, help, version } request = Request::run;
 };
 
 // The longest --clip-every: a WebP frame lasts at most 2^24 - 1 milliseconds.
-constexpr uint64_t longestClipEvery = 16777215 / 33;
+constexpr uint64_t longestClipEvery = 16777215 / framePeriodMs;
 
 // On failure returns false and sets error to one line saying what is wrong.
 bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options, std::string& error);

@@ -2,7 +2,11 @@
 // prints one trace line per frame.
 #include "core/frame_counter.h"
 #include "gfx/erase.h"
+#include "io/cannot_write.h"
 #include "io/output_file.h"
+#include "io/refusal.h"
+#include "io/quote.h"
+#include "io/same_file.h"
 #include "loop/game_loop.h"
 #include "media/png_writer.h"
 #include "platform/standard_streams.h"
@@ -13,6 +17,7 @@
 #include "replay_cli/clip_recorder.h"
 #include "replay_cli/command_line.h"
 #include "replay_cli/script_options.h"
+#include "replay_cli/video_recorder.h"
 #include "ringmote_version.h"
 
 #include <cerrno>
@@ -22,11 +27,10 @@
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitFailed = 1;
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
-    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]]; "
+    "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]] "
+    "[--video FILE.mp4|FILE.webm]; "
     "--keys RECORDING supplies --seed and --frames from its '# seed' and '# frames' lines; "
     "ringmote-replay --help for more";
 
@@ -34,6 +38,7 @@ constexpr const char* help =
     "Usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]\n"
     "                       [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]\n"
     "                                         [--clip-scale 1|2|4] [--clip-quality Q]]\n"
+    "                       [--video FILE.mp4|FILE.webm]\n"
     "       ringmote-replay --keys RECORDING [--seed N] [--frames N] [other options]\n"
     "       ringmote-replay --help | --version\n"
     "\n"
@@ -50,24 +55,21 @@ constexpr const char* help =
     "  --png FILE        write the last frame's screen as a 1024x768 PNG\n"
     "  --clip FILE.webp  write the run as an animated WebP, lossless unless\n"
     "                    --clip-quality Q (0 to 100) asks for a lossy one\n"
-    "  --clip-from F, --clip-to F  the clip's first and last frame (default: all)\n"
+    "  --video FILE      write the run as a video at 30 frames a second, full size:\n"
+    "                    H.264 for FILE.mp4, VP9 for FILE.webm\n"
+    "  --clip-from F, --clip-to F  the first and last frame of the clip and the\n"
+    "                    video (default: all)\n"
     "  --clip-every N    every Nth frame, each shown for N x 33 ms (default 1)\n"
-    "  --clip-scale S    each side divided by 1, 2 or 4 (default 2)\n"
+    "  --clip-scale S    each side divided by 1, 2 or 4 (default 2; a video's 1)\n"
+    "\n"
+    "No output may overwrite the key script or another output. SIGINT, SIGTERM,\n"
+    "SIGHUP and SIGPIPE remove the outputs' temporary files before ending the run.\n"
     "  --help            print this help and exit\n"
     "  --version         print the version and exit\n"
     "\n"
     "Exit status: 0 when the run is complete; 2 for a bad command line or script,\n"
     "or a file that cannot be written, before any trace; 1 when the trace, the\n"
-    "picture or the clip fails while written, or SDL cannot start.\n";
-
-int printAndExit(const std::string& text)
-{
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "ringmote-replay: cannot write to standard output: %s\n", std::strerror(errno));
-        return exitFailed;
-    }
-    return 0;
-}
+    "picture, the clip or the video fails while written, or SDL cannot start.\n";
 
 // An empty value names no driver, as for the game itself.
 void defaultDriver(const char* variable)
@@ -84,6 +86,7 @@ public:
     ReplayOptions options;
     KeyScript script;
     ClipRecorder clip;
+    VideoRecorder video;
     int traceError = 0;  // errno of the trace write that failed; 0 while all is well
 
     Platform platform()
@@ -115,6 +118,7 @@ private:
     {
         ++framesRun;
         clip.frameShown(framesRun);
+        video.frameShown(framesRun);
         const bool last = framesRun >= options.frames || game.state == MatchState::Exit;
         if (!options.summary || last) {
             // Each line goes out whole before the next frame, so that a reader who
@@ -136,13 +140,12 @@ private:
 
 void report(const std::string& why)
 {
-    std::fprintf(stderr, "ringmote-replay: %s\n", why.c_str());
+    reportLine("ringmote-replay", why);
 }
 
 [[noreturn]] void refuse(const std::string& why)
 {
-    report(why);
-    std::exit(exitUsage);
+    refuseAndExit("ringmote-replay", why, exitRefused);
 }
 
 // The trace stream's last bytes and its close, checked unless a write has already failed.
@@ -154,7 +157,7 @@ int finishTrace(int traceError)
         traceError = errno;
     if (traceError == 0)
         return 0;
-    report(std::string("cannot write the trace: ") + std::strerror(traceError));
+    report(cannotWrite("the trace", std::strerror(traceError)));
     return exitFailed;
 }
 
@@ -166,6 +169,29 @@ bool savePicture(const std::string& path, std::string& error)
         return false;
     writeScreenPng(out);  // a failure is reported by the commit
     return out.commit(error);
+}
+
+// No output may overwrite the key script or another output, whatever names lead to them.
+bool outputsApart(const ReplayOptions& options, std::string& error)
+{
+    struct Named {
+        const char* option;
+        const std::string& path;
+    };
+    const Named files[] = {{"--keys", options.keysPath},
+                           {"--png", options.pngPath},
+                           {"--clip", options.clip.path},
+                           {"--video", options.videoPath}};
+    for (size_t output = 1; output < std::size(files); ++output) {
+        for (size_t other = 0; other < output; ++other) {
+            if (sameFile(files[output].path, files[other].path)) {
+                error = std::string(files[output].option) + " " + quoted(files[output].path) + " would overwrite " +
+                        files[other].option + " " + quoted(files[other].path);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -180,14 +206,18 @@ int main(int argc, char** argv)
     if (!parseCommandLine(argc, argv, replay.options, error))
         refuse(error + " (" + usage + ")");
     if (replay.options.request == ReplayOptions::Request::help)
-        return printAndExit(help);
+        return printToStandardOutput("ringmote-replay", help);
     if (replay.options.request == ReplayOptions::Request::version)
-        return printAndExit(std::string("ringmote-replay ") + RINGMOTE_VERSION + "\n");
+        return printToStandardOutput("ringmote-replay", std::string("ringmote-replay ") + RINGMOTE_VERSION + "\n");
     if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
         refuse(error);
     // A recording gives the seed and the frame count that the command line leaves out.
     if (!completeFromScript(replay.options, replay.script, error) || !clipStartsInRun(replay.options, error))
         refuse(error + " (" + usage + ")");
+    if (!outputsApart(replay.options, error))
+        refuse(error);
+    // An interrupted run leaves no temporary file behind.
+    OutputFile::removeTemporariesOnSignals();
     // A bad picture path is refused before any trace; an existing picture stays
     // as it was until the new one is complete.
     const std::string& pngPath = replay.options.pngPath;
@@ -195,6 +225,8 @@ int main(int argc, char** argv)
         refuse(error);
 
     if (!replay.options.clip.path.empty() && !replay.clip.open(replay.options.clip, error))
+        refuse(error);
+    if (!replay.options.videoPath.empty() && !replay.video.open(replay.options, error))
         refuse(error);
 
     // Headless unless the environment names drivers of its own.
@@ -207,6 +239,10 @@ int main(int argc, char** argv)
         return traceStatus;
 
     if (replay.clip.active() && !replay.clip.finish(error)) {
+        report(error);
+        return exitFailed;
+    }
+    if (replay.video.active() && !replay.video.finish(error)) {
         report(error);
         return exitFailed;
     }

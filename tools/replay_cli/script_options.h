@@ -1,7 +1,7 @@
 #pragma once
 // The seed and the frame count that a recording gives when the command line does not.
-#include "replay_cli/command_line.h"
 #include "replay/key_script.h"
+#include "replay_cli/command_line.h"
 
 #include <string>
 
