@@ -54,6 +54,8 @@ import sys
 
 # Largest ratio to the memset median that each benchmark should stay within.
 targets = {"playFrame": 10.0, "replayFrame": 3.0, "winnerFrame": 3.0, "sweepField": 1.5, "buildField": 100.0}
+# Largest median in nanoseconds, for work that must fit in a frame whatever the memset costs.
+absolute = {"rollback8": 5e6}
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 with open(sys.argv[1]) as f:
@@ -90,6 +92,10 @@ for name in order:
     ns = medians[name]
     ratio = f"{ns / base:.2f}" if base else "-"
     target = targets.get(name)
+    if name in absolute:
+        verdict = "PASS" if ns <= absolute[name] else "MISS"
+        print(f"{name:<22} {show(ns):>10} {ratio:>9} {'<= ' + show(absolute[name]):>8}  {verdict}")
+        continue
     if target is None:
         print(f"{name:<22} {show(ns):>10} {ratio:>9} {'':>8}")
         continue

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the replay tool's parsers of outside input (the key script and the
-# command line) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# Fuzzes the parsers of outside input (the key script, the replay tool's
+# command line and the network datagrams) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # for RUNS executions each. libFuzzer needs clang, so this makes a clang build
 # of its own.
 #
@@ -32,7 +32,7 @@ done
 runs="$1"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed" >&2; exit 2; }
 
-targets=(key_script command_line)
+targets=(key_script command_line packet)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRINGMOTE_SANITIZE=ON -DRINGMOTE_BENCHMARKS=OFF >/dev/null

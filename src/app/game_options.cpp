@@ -18,12 +18,44 @@ bool takeFileName(const std::string& option, const char* value, std::string& pat
     return true;
 }
 
+// A UDP port, 1 to 65535.
+bool takePort(const std::string& text, uint16_t& port)
+{
+    uint64_t value = 0;
+    if (parseDecimal(text, 65535, value) != Decimal::ok || value == 0)
+        return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool isPort(const char* text)
+{
+    uint16_t port = 0;
+    return text != nullptr && takePort(text, port);
+}
+
+// HOST or HOST:PORT.
+bool takeJoinAddress(const char* value, GameOptions& options, std::string& error)
+{
+    const std::string text = value == nullptr ? "" : value;
+    const size_t colon = text.rfind(':');
+    options.joinHost = text.substr(0, colon);
+    const bool portOk = colon == std::string::npos || takePort(text.substr(colon + 1), options.port);
+    if (value == nullptr || value[0] == '-' || options.joinHost.empty() || !portOk) {
+        error = "--join takes HOST or HOST:PORT (a port from 1 to 65535)" +
+                (value == nullptr ? std::string() : ", not " + quoted(text));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
 {
     options = GameOptions{};
     bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false, seenHud = false;
+    bool seenHost = false, seenJoin = false, seenKeys = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help")
@@ -60,6 +92,13 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
         } else if (option == "--hud") {
             seen = &seenHud;
             flag = &options.hud;
+        } else if (option == "--host") {
+            seen = &seenHost;
+        } else if (option == "--join") {
+            seen = &seenJoin;
+        } else if (option == "--keys") {
+            seen = &seenKeys;
+            path = &options.keysPath;
         } else {
             error = "unknown option " + quoted(option) + " (see ringmote --help)";
             return GameCommand::refuse;
@@ -73,7 +112,24 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
             *flag = true;
             continue;
         }
+        if (option == "--host") {
+            options.role = OnlineRole::host;
+            // The port is optional: the next argument is one only if it reads as one.
+            if (i + 1 < argc && isPort(argv[i + 1]))
+                takePort(argv[++i], options.port);
+            else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                error = "--host takes a port from 1 to 65535, not " + quoted(argv[i + 1]);
+                return GameCommand::refuse;
+            }
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[++i] : nullptr;
+        if (option == "--join") {
+            options.role = OnlineRole::join;
+            if (!takeJoinAddress(value, options, error))
+                return GameCommand::refuse;
+            continue;
+        }
         if (path != nullptr) {
             if (!takeFileName(option, value, *path, error))
                 return GameCommand::refuse;
@@ -95,6 +151,26 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
         error = "--computer and --play cannot be used together: a recording holds every key";
         return GameCommand::refuse;
     }
+    if (seenHost && seenJoin) {
+        error = "--host and --join cannot be used together";
+        return GameCommand::refuse;
+    }
+    if (options.role != OnlineRole::none && seenPlay) {
+        error = std::string(seenHost ? "--host" : "--join") + " and --play cannot be used together";
+        return GameCommand::refuse;
+    }
+    if (options.role != OnlineRole::none && seenHud) {
+        error = std::string(seenHost ? "--host" : "--join") + " and --hud cannot be used together";
+        return GameCommand::refuse;
+    }
+    if (seenKeys && options.role == OnlineRole::none) {
+        error = "--keys plays the local player of a network game: it needs --host or --join";
+        return GameCommand::refuse;
+    }
+    if (options.role != OnlineRole::none && options.computer.any()) {
+        error = std::string(seenHost ? "--host" : "--join") + " and --computer cannot be used together";
+        return GameCommand::refuse;
+    }
     return GameCommand::play;
 }
 
@@ -102,6 +178,8 @@ std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
+           "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
+           "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --help | --version\n"
            "\n"
            "A two-player arcade game for one keyboard, one key each.\n"
@@ -140,6 +218,18 @@ std::string gameUsage()
            "                 default) or hard. You keep your own key; with --computer 2\n"
            "                 Space plays the first player too. A recording keeps the\n"
            "                 computer's keys like yours\n"
+           "\n"
+           "Playing over the network (UDP, IPv4; open the port on the host's firewall):\n"
+           "  --host [PORT]  wait for one player to join on UDP port PORT (default\n"
+           "                 24642), then play the first player (red, on the left)\n"
+           "  --join HOST[:PORT]  join the game waiting at HOST (a name or an IPv4\n"
+           "                 address), and play the second player (green, on the right)\n"
+           "  --keys FILE    with --host or --join: play your side from a key script\n"
+           "                 (its 1 and R both mean your key) instead of the keyboard\n"
+           "  Online, your key is Space, 1 or Return alike. The host's --seed, or else\n"
+           "  the joiner's, or else the clock's, is the game's. Escape on either side ends\n"
+           "  both games; closing either window starts a new match on both. --record and\n"
+           "  --trace on either side write the same match; --play cannot be used.\n"
            "  --help         print this help and exit\n"
            "  --version      print the version and exit\n"
            "\n"
@@ -149,8 +239,13 @@ std::string gameUsage()
            "  ringmote --computer 2:hard         play the first player against the computer\n"
            "  ringmote --computer both           watch the computer play itself\n"
            "  ringmote-replay --keys match.rec   replay it headless, one trace line a frame\n"
+           "  ringmote --host                    wait for a player on UDP port 24642\n"
+           "  ringmote --join 192.0.2.7          join that game\n"
            "\n"
            "Exit status: 0 after Escape; 2 for a bad command line, a file that cannot be\n"
-           "read or created, or a closed standard output or error; 1 when SDL cannot\n"
-           "start, the display goes away, or a file cannot be written.\n";
+           "read or created, a closed standard output or error, a port that cannot be\n"
+           "opened or a version that differs from the other player's; 1 when SDL cannot\n"
+           "start, the display goes away, a file cannot be written, or a network game\n"
+           "fails (no answer, the other player silent for 5 seconds or gone, the two\n"
+           "games out of step).\n";
 }

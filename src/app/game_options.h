@@ -2,12 +2,18 @@
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //            [--computer 1|2|both[:easy|normal|hard]]...
+//   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "opponent/computer_players.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// The UDP port a game waits on for the other player unless told another.
+constexpr uint16_t defaultOnlinePort = 24642;
+
+enum class OnlineRole { none, host, join };
 
 struct GameOptions {
     std::optional<uint32_t> seed;  // none: the clock's, or a played recording's
@@ -17,6 +23,10 @@ struct GameOptions {
     bool lowCpu = false;
     bool hud = false;  // the status overlay shows from the start
     ComputerPlayers computer;  // the players whose keys the computer decides
+    OnlineRole role = OnlineRole::none;
+    std::string joinHost;               // --join: the host's name or IPv4 address
+    uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's
+    std::string keysPath;               // empty: the local player plays from the keyboard
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

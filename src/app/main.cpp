@@ -1,6 +1,7 @@
 // ringmote: the game. Without options it plays live; the options record a run,
 // play a recording back, write the trace of every frame, or show the status overlay.
 #include "app/game_options.h"
+#include "app/online_game.h"
 #include "app/playback.h"
 #include "app/recorder.h"
 #include "app/status_hud.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
         case GameCommand::play:
             break;
     }
+    if (options.role != OnlineRole::none)
+        return playOnline(options);
 
     // Every file is read or created before the window opens.
     KeyScript recording;

@@ -3,15 +3,6 @@
 #include "app/stop_signals.h"
 #include "core/frame_counter.h"
 #include "platform/wrapped_platform.h"
-#include "replay/key_script.h"
-
-bool Recorder::start(uint32_t seed, std::string& error)
-{
-    if (log.startEmpty(error) && log.writeLine(recordingMarker) && log.writeLine(seedLine(seed)))
-        return true;
-    error = log.error();
-    return false;
-}
 
 Platform Recorder::platform()
 {
@@ -25,12 +16,6 @@ Platform Recorder::platform()
     return platform;
 }
 
-bool Recorder::finish(int32_t lastFrame)
-{
-    log.writeLine(lastFrameLine(lastFrame));
-    return log.close();
-}
-
 FrameInput Recorder::readInput(const GameState& game)
 {
     thisFrame = inner.readInput(inner.context, game);
@@ -39,15 +24,8 @@ FrameInput Recorder::readInput(const GameState& game)
 
 bool Recorder::afterFlip(const GameState& game)
 {
-    // A close request's frame does no play work and uses no keys: they stay as recorded.
-    FrameInput used = thisFrame.closeRequested ? recorded : thisFrame;
-    used.closeRequested = thisFrame.closeRequested;
-    if (used.closeRequested || !used.sameKeys(recorded)) {
-        if (!log.writeLine(keyEntryLine(KeyEntry{frameCounter, used})))
-            return false;
-        recorded = used;
-        recorded.closeRequested = false;
-    }
+    if (!recording.addFrame(frameCounter, thisFrame))
+        return false;
     thisFrame = FrameInput{};
     return caughtStopSignal() == 0 && innerAfterFlip(inner, game);
 }

@@ -2,7 +2,7 @@
 // --record: a platform around the live one that writes down, frame by frame,
 // what the game read (the three keys and the close requests), as a recording
 // that replays the run.
-#include "io/log_file.h"
+#include "app/recording_file.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -14,20 +14,20 @@ public:
 
     // Opens the file without emptying it, so that the run's other checks come first
     // (file() tells which file it is); on failure sets error to one line.
-    bool open(const std::string& path, std::string& error) { return log.open(path, error); }
+    bool open(const std::string& path, std::string& error) { return recording.open(path, error); }
     // Empties the opened file and writes its first lines; on failure sets error to one line.
-    bool start(uint32_t seed, std::string& error);
+    bool start(uint32_t seed, std::string& error) { return recording.start(seed, error); }
     // open and start together.
     bool create(const std::string& path, uint32_t seed, std::string& error)
     {
         return open(path, error) && start(seed, error);
     }
-    LogFile& file() { return log; }
+    LogFile& file() { return recording.log(); }
     Platform platform();
     // Writes the last line, the run's last frame, and closes the file; false if
     // anything failed since create, error() then says what.
-    bool finish(int32_t lastFrame);
-    const std::string& error() const { return log.error(); }
+    bool finish(int32_t lastFrame) { return recording.finish(lastFrame); }
+    const std::string& error() const { return recording.error(); }
 
     const Platform inner;
 
@@ -37,7 +37,6 @@ private:
     // write, or a caught SIGINT or SIGTERM).
     bool afterFlip(const GameState& game);
 
-    LogFile log;
-    FrameInput recorded;   // the keys as the recording holds them
+    RecordingFile recording;
     FrameInput thisFrame;  // what the game was handed in this frame
 };

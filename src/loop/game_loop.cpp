@@ -21,14 +21,14 @@ void startUp(unsigned seed, std::FILE* report)
     buildField();
 }
 
-void waitForFrameEnd(const Platform& platform, uint32_t start)
+void waitForFrameEnd(const Platform& platform, uint32_t start, uint32_t period)
 {
     if (platform.delay != nullptr) {
         const uint32_t elapsed = platform.ticks(platform.context) - start;
-        if (elapsed < framePeriodMs - spinAfterDelayMs)
-            platform.delay(platform.context, framePeriodMs - spinAfterDelayMs - elapsed);
+        if (elapsed + spinAfterDelayMs < period)
+            platform.delay(platform.context, period - spinAfterDelayMs - elapsed);
     }
-    while (platform.ticks(platform.context) - start < framePeriodMs) {
+    while (platform.ticks(platform.context) - start < period) {
     }
 }
 

@@ -20,9 +20,9 @@ extern uint32_t frameStart;
 // tool's standard error) and exits with status 1.
 void startUp(unsigned seed, std::FILE* report);
 
-// Busy-waits until framePeriodMs have passed since frameStart, in wrapping unsigned
+// Busy-waits until period milliseconds have passed since start, in wrapping unsigned
 // arithmetic; with a delay hook, sleeps first until spinAfterDelayMs before that.
-void waitForFrameEnd(const Platform& platform, uint32_t start);
+void waitForFrameEnd(const Platform& platform, uint32_t start, uint32_t period = framePeriodMs);
 
 // Between frames: a match whose state is MatchOver ends, and the next one starts.
 void startMatchIfOver(GameState& game);

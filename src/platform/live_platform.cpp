@@ -11,6 +11,7 @@ static_assert(keyFirstPlayer == SDLK_1);
 static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
 static_assert(keyStatusOverlay == SDLK_h);
+static_assert(keySpace == SDLK_SPACE);
 static_assert(quitEvent == SDL_QUIT);
 
 namespace {
@@ -18,7 +19,8 @@ namespace {
 // The key-downs of the last drain.
 KeyPresses drainedPresses;
 
-FrameInput readKeyboard(bool spaceForFirstPlayer)
+// The window's events drained, then the keys; with spaceForFirstPlayer Space plays the first player too.
+FrameInput readLiveKeys(bool spaceForFirstPlayer = false)
 {
     FrameInput input;
     drainedPresses.clear();
@@ -43,12 +45,12 @@ FrameInput readKeyboard(bool spaceForFirstPlayer)
 
 FrameInput liveReadInput(void*, const GameState&)
 {
-    return readKeyboard(false);
+    return readLiveKeys(false);
 }
 
 FrameInput liveReadInputWithSpace(void*, const GameState&)
 {
-    return readKeyboard(true);
+    return readLiveKeys(true);
 }
 
 uint32_t liveTicks(void*)
@@ -77,6 +79,17 @@ Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer)
                     nullptr,
                     true,
                     lowCpu ? liveDelay : nullptr};
+}
+
+FrameInput readLocalPlayer(int player)
+{
+    const FrameInput keys = readLiveKeys();
+    FrameInput input;
+    input.escape = keys.escape;
+    input.closeRequested = keys.closeRequested;
+    const bool space = SDL_GetKeyState(nullptr)[SDLK_SPACE] != 0 || drainedPresses.pressed(SDLK_SPACE);
+    input.setHeld(player, keys.firstPlayer || keys.secondPlayer || space);
+    return input;
 }
 
 bool pressedInLastDrain(int keyCode)

@@ -11,3 +11,8 @@ Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer = false);
 // platform's last readInput drained: a press, for keys that act outside the
 // game (H shows or hides the status overlay).
 bool pressedInLastDrain(int keyCode);
+
+// Online, the keyboard plays one side only: Space, 1 and Return (held, or tapped
+// between two frames) are all that player's key, held in the input as `player`'s.
+// Drains the events as the live platform's readInput does.
+FrameInput readLocalPlayer(int player);

@@ -60,6 +60,36 @@ TEST(GameOptions, AcceptsEachOptionOnceInAnyOrder)
     }
 }
 
+TEST(GameOptions, NetworkGamesTakeARoleAPortAndAKeyScript)
+{
+    const struct {
+        std::vector<std::string> args;
+        OnlineRole role;
+        std::string joinHost;
+        uint16_t port;
+        std::string keys;
+    } cases[] = {
+        {{"--host"}, OnlineRole::host, "", defaultOnlinePort, ""},
+        {{"--host", "--low-cpu"}, OnlineRole::host, "", defaultOnlinePort, ""},
+        {{"--host", "5000", "--keys", "a.keys"}, OnlineRole::host, "", 5000, "a.keys"},
+        {{"--join", "192.0.2.7"}, OnlineRole::join, "192.0.2.7", defaultOnlinePort, ""},
+        {{"--seed", "3", "--join", "my-host.example:65535", "--record", "r"},
+         OnlineRole::join,
+         "my-host.example",
+         65535,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.command, GameCommand::play) << p.error;
+        EXPECT_EQ(p.options.role, c.role);
+        EXPECT_EQ(p.options.joinHost, c.joinHost);
+        EXPECT_EQ(p.options.port, c.port);
+        EXPECT_EQ(p.options.keysPath, c.keys);
+    }
+}
+
 TEST(GameOptions, HelpAndVersionActWhereTheyStand)
 {
     EXPECT_EQ(parse({"--help"}).command, GameCommand::showHelp);
@@ -103,6 +133,21 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--computer", "2:expert"}, "not 'expert'"},
         {{"--computer", "2", "--computer", "both"}, "player 2 twice"},
         {{"--computer", "1", "--play", "a.rec"}, "--computer and --play"},
+        {{"--host", "0"}, "--host takes a port"},
+        {{"--host", "65536"}, "65536"},
+        {{"--host", "somewhere"}, "somewhere"},
+        {{"--join"}, "--join takes HOST"},
+        {{"--join", "a:"}, "'a:'"},
+        {{"--join", ":24642"}, "':24642'"},
+        {{"--join", "a:99999"}, "a:99999"},
+        {{"--join", "--host"}, "--join takes HOST"},
+        {{"--host", "--join", "a"}, "--host and --join"},
+        {{"--host", "--host"}, "--host given twice"},
+        {{"--join", "a", "--play", "r"}, "--join and --play"},
+        {{"--play", "r", "--host"}, "--host and --play"},
+        {{"--keys", "k"}, "--keys plays the local player"},
+        {{"--host", "--keys"}, "--keys needs a file name"},
+        {{"--host", "--computer", "2"}, "--host and --computer"},
     };
     for (const auto& [args, named] : bads) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -148,7 +193,8 @@ TEST(GameOptions, HelpNamesEveryOptionAndTheKeys)
 {
     const std::string usage = gameUsage();
     for (const char* named : {"--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--hud",
-                              "--computer", "Space", "--help", "--version", "Escape", "H ", "Return", "Exit status"})
+                              "--computer", "--help", "--version", "--host [PORT]", "--join HOST[:PORT]", "--keys FILE",
+                              "24642", "Space", "Escape", "H ", "Return", "Exit status"})
         EXPECT_NE(usage.find(named), std::string::npos) << named;
     // Every line fits an 80-column terminal.
     size_t start = 0;

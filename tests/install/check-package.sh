@@ -62,6 +62,7 @@ depends=$(field Depends)
 grep -qE '(^|, )libsdl1\.2-compat-shim \(>= [0-9.]+\) \| libsdl1\.2debian \(>= 1\.2\.15\)(,|$)' <<<"$depends" ||
   fail "Depends does not name sdl12-compat (libsdl1.2-compat-shim) first, then libsdl1.2debian: '$depends'"
 grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "Depends lacks libc6 with a version: '$depends'"
+grep -qE '(^|, )libenet7(,| |$)' <<<"$depends" || fail "Depends lacks the ENet run-time package: '$depends'"
 [ "$(field Description | sed -n '2,$p' | grep -c .)" -ge 2 ] || fail "the extended description is empty"
 
 # --- lintian: no errors and no warnings, and none of its hardening tags ------------------------

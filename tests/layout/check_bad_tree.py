@@ -10,6 +10,8 @@ EXPECTED = [
     "src/core/upward.h: core/ includes gfx/, a higher layer",
     "src/gfx/drawing.h: includes an SDL header outside src/platform/",
     "src/gfx/drawing.h: names SDL_Flip outside src/platform/",
+    "src/gfx/network.h: includes an ENet header outside src/platform/",
+    "src/gfx/network.h: names enet_host_service outside src/platform/",
     "src/widgets/ has no place in the layer order",
     "tools/one/main.cpp: tools/one/ includes another tool's folder two/",
     "tools/two/helper.h: tools/two/ includes another tool's folder one/",

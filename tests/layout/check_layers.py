@@ -3,7 +3,7 @@
 below it in the layer order, so no two folders include each other, directly or
 round a cycle; a folder of tools/ sits above all of src/ and includes src/'s
 folders and its own, never another tool's; and only the platform folder includes
-an SDL header or names an SDL_/SDLK_ identifier.
+an SDL or ENet header or names an SDL_/SDLK_/enet_/ENet identifier.
 
 Usage: check_layers.py SRC_DIR [TOOLS_DIR]
 """
@@ -12,11 +12,13 @@ import sys
 from pathlib import Path
 
 # Lowest first; a folder may include its own headers and those of folders before it.
-LAYERS = ["core", "io", "platform", "gfx", "players", "pickups", "match", "loop", "opponent", "hud", "media", "replay", "app"]
+LAYERS = ["core", "io", "platform", "gfx", "players", "pickups", "match", "loop", "opponent", "online", "hud", "media", "replay", "app"]
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 SDL_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]SDL[^>"]*[>"]', re.M)
 SDL_NAME = re.compile(r"\bSDLK?_\w+")
+ENET_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]enet/[^>"]*[>"]', re.M)
+ENET_NAME = re.compile(r"\b(?:enet_\w+|ENet\w+|_ENet\w+|ENET_\w+)")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
 
@@ -43,6 +45,8 @@ def problems_in(src: Path, tools: Path = None):
                 found.append(f"{where}: includes from unknown folder {included}/")
         if SDL_INCLUDE.search(text):
             found.append(f"{where}: includes an SDL header outside src/platform/")
+        if ENET_INCLUDE.search(text):
+            found.append(f"{where}: includes an ENet header outside src/platform/")
     for folder, path, text in sources(src):
         if folder not in LAYERS:
             continue
@@ -56,8 +60,10 @@ def problems_in(src: Path, tools: Path = None):
         if folder != "platform":
             if SDL_INCLUDE.search(text):
                 found.append(f"{where}: includes an SDL header outside src/platform/")
+            if ENET_INCLUDE.search(text):
+                found.append(f"{where}: includes an ENet header outside src/platform/")
             code = STRING.sub('""', COMMENT.sub("", text))
-            for name in sorted(set(SDL_NAME.findall(code))):
+            for name in sorted(set(SDL_NAME.findall(code)) | set(ENET_NAME.findall(code))):
                 found.append(f"{where}: names {name} outside src/platform/")
     return found
 

@@ -35,18 +35,6 @@ std::vector<std::string> linesOf(const std::string& path)
     return lines;
 }
 
-// A program's start: the screen as the dummy driver opens it, the globals as at start-up.
-void startProgram(uint32_t seed)
-{
-    openTestScreen();
-    buildFieldOnce();
-    fillTestScreen(0);
-    frameCounter = 0;
-    channelMask = ChannelMask{};
-    sweepReversed = 0;
-    seedRandom(seed);
-}
-
 // Seed 1 and the winner-restart script: play, a winner at frame 614, the winner
 // screen, a new match at 631, Escape at 790.
 class Snapshots : public ::testing::Test {
@@ -98,7 +86,7 @@ protected:
 
 TEST_F(Snapshots, RestoredGamesPlayOnLineForLine)
 {
-    startProgram(1);
+    startTestProgram(1);
     GameState game;
     GameSnapshot atStart;
     saveSnapshot(game, atStart);
@@ -124,7 +112,7 @@ TEST_F(Snapshots, RestoredGamesPlayOnLineForLine)
 
 TEST_F(Snapshots, ASnapshotIsAValueOfItsOwn)
 {
-    startProgram(1);
+    startTestProgram(1);
     GameState game;
     playOn(game, 0, {300});
     GameSnapshot copy = saved[300];

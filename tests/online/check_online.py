@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Two games on one machine, playing each other over UDP on loopback: each
+plays its side from a key script (--keys) under SDL's dummy video driver.
+
+- Through a relay that delays every datagram by 60 to 120 ms and loses 5% of
+  them, and through a clean connection: both exit 0, the player who did not
+  press Escape is told that the other left, both --trace files are identical,
+  and equal to ringmote-replay's trace of either side's recording.
+- A third game that tries to join is turned away.
+- One side killed midway: the other ends within the silence limit with exit
+  status 1 and one line, its recording complete and replayable.
+
+Usage: check_online.py RINGMOTE RINGMOTE_REPLAY
+"""
+import heapq
+import os
+import random
+import select
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+GAME, REPLAY = sys.argv[1:3]
+failures = []
+
+HOST_KEYS = "20 1\n60 -\n100 1\n170 -\n240 1\n300 E\n"
+JOIN_KEYS = "40 1\n90 -\n150 1\n200 -\n250 1\n"
+LAST_FRAME = 300
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL:", what)
+
+
+def free_port(start):
+    """A UDP port near `start` (derived from the PID, so that parallel runs differ) that nobody holds."""
+    for port in range(start, start + 200):
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+                return port
+            except OSError:
+                continue
+    raise RuntimeError("no free UDP port")
+
+
+class Relay(threading.Thread):
+    """Forwards datagrams between the joiner and the host, each late by 60-120 ms, 5% of them lost."""
+
+    def __init__(self, listen_port, host_port, seed):
+        super().__init__(daemon=True)
+        self.front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.front.bind(("127.0.0.1", listen_port))
+        self.back = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.back.bind(("127.0.0.1", 0))
+        self.host = ("127.0.0.1", host_port)
+        self.joiner = None
+        self.random = random.Random(seed)
+        self.queue = []
+        self.stopping = False
+        self.forwarded = self.lost = 0
+
+    def run(self):
+        while not self.stopping:
+            now = time.monotonic()
+            while self.queue and self.queue[0][0] <= now:
+                _, _, sock, data, to = heapq.heappop(self.queue)
+                sock.sendto(data, to)
+            wait = max(0.0, min(0.005, self.queue[0][0] - now)) if self.queue else 0.005
+            ready, _, _ = select.select([self.front, self.back], [], [], wait)
+            for sock in ready:
+                data, sender = sock.recvfrom(65536)
+                if sock is self.front:
+                    self.joiner = sender
+                    out, to = self.back, self.host
+                else:
+                    out, to = self.front, self.joiner
+                if to is None:
+                    continue
+                if self.random.random() < 0.05:
+                    self.lost += 1
+                    continue
+                self.forwarded += 1
+                due = time.monotonic() + self.random.uniform(0.060, 0.120)
+                heapq.heappush(self.queue, (due, self.forwarded, out, data, to))
+
+    def stop(self):
+        self.stopping = True
+        self.join(2)
+        self.front.close()
+        self.back.close()
+
+
+def environment(work):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env["SDL_VIDEODRIVER"] = "dummy"
+    env["SDL_AUDIODRIVER"] = "dummy"
+    env["XDG_RUNTIME_DIR"] = work
+    env["RINGMOTE_ONLINE_STATS"] = "1"
+    return env
+
+
+def start(args, env, work, name):
+    err = open(os.path.join(work, name + ".err"), "w+b")
+    out = open(os.path.join(work, name + ".out"), "w+b")
+    return subprocess.Popen([GAME] + args, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err), out, err
+
+
+def finish(process, timeout, what):
+    """Exit status, CPU seconds and standard error of a game, killing it after `timeout` seconds."""
+    game, out, err = process
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pid, status, usage = os.wait4(game.pid, os.WNOHANG)
+        if pid != 0:
+            game.returncode = os.waitstatus_to_exitcode(status)
+            err.seek(0)
+            return game.returncode, usage.ru_utime + usage.ru_stime, err.read().decode(errors="replace")
+        time.sleep(0.05)
+    game.kill()
+    game.wait()
+    fail("%s did not end within %d s" % (what, timeout))
+    err.seek(0)
+    return None, 0.0, err.read().decode(errors="replace")
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
+def replay(recording, env):
+    done = subprocess.run([REPLAY, "--keys", recording], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=120)
+    if done.returncode != 0:
+        fail("ringmote-replay refused %s: %s" % (recording, done.stderr.decode(errors="replace")))
+    return done.stdout
+
+
+def play_match(work, env, name, host_port, join_port, check_busy=False):
+    keys = {}
+    for side, text in (("host", HOST_KEYS), ("join", JOIN_KEYS)):
+        keys[side] = os.path.join(work, "%s-%s.keys" % (name, side))
+        with open(keys[side], "w") as f:
+            f.write(text)
+    paths = {side: (os.path.join(work, "%s-%s.rec" % (name, side)), os.path.join(work, "%s-%s.trace" % (name, side)))
+             for side in ("host", "join")}
+    host = start(["--host", str(host_port), "--seed", "9", "--keys", keys["host"], "--record", paths["host"][0],
+                  "--trace", paths["host"][1], "--low-cpu"], env, work, name + "-host")
+    time.sleep(0.3)
+    joiner = start(["--join", "127.0.0.1:%d" % join_port, "--keys", keys["join"], "--record", paths["join"][0],
+                    "--trace", paths["join"][1], "--low-cpu"], env, work, name + "-join")
+    if check_busy:
+        time.sleep(2)
+        third = start(["--join", "127.0.0.1:%d" % host_port, "--low-cpu"], env, work, name + "-third")
+        status, _, err = finish(third, 15, "a third game")
+        if status != 1 or "already has two players" not in err:
+            fail("%s: a third game was not turned away: status %s, %r" % (name, status, err))
+    results = {"host": finish(host, 60, name + " host"), "join": finish(joiner, 60, name + " joiner")}
+    for side, (status, cpu, err) in results.items():
+        print("%s %s: status %s, CPU %.2f s; %s" % (name, side, status, cpu, err.strip().replace("\n", " | ")))
+        if status != 0:
+            fail("%s %s: exit status %s" % (name, side, status))
+    if "the other player left" not in results["join"][2] or "the other player left" in results["host"][2]:
+        fail("%s: only the joiner should be told that the other player left" % name)
+    host_trace, join_trace = read(paths["host"][1]), read(paths["join"][1])
+    lines = host_trace.count(b"\n")
+    if lines != LAST_FRAME:
+        fail("%s: the host's trace has %d lines, not %d" % (name, lines, LAST_FRAME))
+    if host_trace != join_trace:
+        fail("%s: the two traces differ" % name)
+    for side in ("host", "join"):
+        if replay(paths[side][0], env) != host_trace:
+            fail("%s: the replay of the %s's recording differs from the trace" % (name, side))
+
+
+def killed_midway(work, env, port):
+    keys = os.path.join(work, "killed.keys")
+    with open(keys, "w") as f:
+        f.write("30 1\n80 -\n")
+    recording = os.path.join(work, "killed-host.rec")
+    host = start(["--host", str(port), "--seed", "4", "--keys", keys, "--record", recording, "--low-cpu"], env, work,
+                 "killed-host")
+    time.sleep(0.3)
+    joiner = start(["--join", "127.0.0.1:%d" % port, "--low-cpu"], env, work, "killed-join")
+    time.sleep(4)
+    joiner[0].send_signal(signal.SIGKILL)
+    joiner[0].wait()
+    killed_at = time.monotonic()
+    status, cpu, err = finish(host, 20, "the host of a killed joiner")
+    took = time.monotonic() - killed_at
+    print("killed: host status %s after %.1f s, CPU %.2f s; %s" % (status, took, cpu, err.strip()))
+    if status != 1 or "not been heard from for 5 seconds" not in err:
+        fail("killed: the host should end with status 1 and one line: %s, %r" % (status, err))
+    text = read(recording).decode()
+    if not text.rstrip().splitlines()[-1].startswith("# frames "):
+        fail("killed: the host's recording is not complete: %r" % text[-80:])
+    elif not replay(recording, env):
+        fail("killed: the host's recording does not replay")
+
+
+def main():
+    base = 20000 + (os.getpid() * 7) % 30000
+    with tempfile.TemporaryDirectory() as work:
+        env = environment(work)
+        host_port = free_port(base)
+        relay_port = free_port(host_port + 1)
+        relay = Relay(relay_port, host_port, seed=os.getpid())
+        relay.start()
+        try:
+            play_match(work, env, "relayed", host_port, relay_port)
+        finally:
+            relay.stop()
+        print("relay: %d datagrams forwarded, %d lost" % (relay.forwarded, relay.lost))
+        clean_port = free_port(relay_port + 1)
+        play_match(work, env, "clean", clean_port, clean_port, check_busy=True)
+        killed_midway(work, env, free_port(clean_port + 1))
+    print("%d failures" % len(failures) if failures else "online: both sides agree")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
