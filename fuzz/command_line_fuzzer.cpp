@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         requireOneLineMessage(error, "parseCommandLine");
         return 0;
     }
+    // --help and --version act where they stand: nothing else is read.
+    if (options.request != ReplayOptions::Request::run)
+        return 0;
     if (options.framesGiven && options.frames < 1)
         fuzzFailure("parseCommandLine: accepted a run of no frames");
     if ((!options.seedGiven || !options.framesGiven) && options.keysPath.empty())
