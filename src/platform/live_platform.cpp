@@ -2,7 +2,6 @@
 
 #include "platform/key_presses.h"
 #include "platform/video.h"
-#include "platform/viewer_keys.h"
 
 #include <SDL.h>
 
@@ -28,12 +27,10 @@ FrameInput readLiveKeys(bool spaceForFirstPlayer = false)
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT)
             input.closeRequested = true;
-        else if (event.type == SDL_KEYDOWN) {
+        else if (event.type == SDL_KEYDOWN)
             drainedPresses.note(event.key.keysym.sym);
-            noteViewerKeyDown(event.key.keysym.sym);
-        } else if (event.type == SDL_VIDEOEXPOSE) {
+        else if (event.type == SDL_VIDEOEXPOSE)
             flipScreen();  // the window was uncovered: show the last frame again
-        }
     }
     // The key state as the events just drained left it, and the taps that came and went within them.
     const Uint8* keys = SDL_GetKeyState(nullptr);

@@ -1,42 +1,17 @@
 #include "platform/viewer_keys.h"
 
+#include "platform/live_platform.h"
+
 #include <SDL.h>
-
-namespace {
-
-ViewerKeys pressed;
-
-}  // namespace
-
-void noteViewerKeyDown(int keyCode)
-{
-    switch (keyCode) {
-        case SDLK_SPACE:
-            pressed.pause = true;
-            break;
-        case SDLK_LEFT:
-            pressed.back = true;
-            break;
-        case SDLK_RIGHT:
-            pressed.forward = true;
-            break;
-        case SDLK_UP:
-            pressed.faster = true;
-            break;
-        case SDLK_DOWN:
-            pressed.slower = true;
-            break;
-        case SDLK_HOME:
-            pressed.start = true;
-            break;
-        default:
-            break;
-    }
-}
 
 ViewerKeys takeViewerKeys()
 {
-    const ViewerKeys taken = pressed;
-    pressed = ViewerKeys{};
+    ViewerKeys taken;
+    taken.pause = pressedInLastDrain(SDLK_SPACE);
+    taken.back = pressedInLastDrain(SDLK_LEFT);
+    taken.forward = pressedInLastDrain(SDLK_RIGHT);
+    taken.faster = pressedInLastDrain(SDLK_UP);
+    taken.slower = pressedInLastDrain(SDLK_DOWN);
+    taken.start = pressedInLastDrain(SDLK_HOME);
     return taken;
 }

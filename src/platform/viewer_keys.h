@@ -15,8 +15,6 @@ struct ViewerKeys {
     bool operator==(const ViewerKeys&) const = default;
 };
 
-// Notes a key-down event of the live window (the media library's key code); other keys are ignored.
-void noteViewerKeyDown(int keyCode);
-
-// The control keys pressed since the last call.
+// The control keys that went down among the events of the live platform's last
+// readInput (the playback drains them once per period, then asks).
 ViewerKeys takeViewerKeys();
