@@ -86,7 +86,7 @@ check_version() {
   metainfo_release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
   [ "$metainfo_release" = "$version" ] || fail "the metainfo's newest release is '$metainfo_release', the program says $version"
   for page in "$prefix"/share/man/man6/*.6.gz; do
-    zcat "$page" | grep -q "^\.TH .* \"Ringmote $version\"" || fail "$(basename "$page") does not name Ringmote $version"
+    grep -q "^\.TH .* \"Ringmote $version\"" <(zcat "$page") || fail "$(basename "$page") does not name Ringmote $version"
   done
 }
 

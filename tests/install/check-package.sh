@@ -90,7 +90,9 @@ done
 for doc in README.md.gz changelog.gz copyright; do
   [ -s "$work/root/usr/share/doc/ringmote/$doc" ] || fail "/usr/share/doc/ringmote/$doc is missing"
 done
-zcat "$work/root/usr/share/doc/ringmote/README.md.gz" | head -n 1 | grep -qx '# Ringmote' ||
+# sed reads to the end: a reader that stops early would kill zcat with SIGPIPE under pipefail
+first_line=$(zcat "$work/root/usr/share/doc/ringmote/README.md.gz" | sed -n 1p)
+[ "$first_line" = '# Ringmote' ] ||
   fail "/usr/share/doc/ringmote/README.md.gz is not the README"
 out=$(env -u DISPLAY "$work/root/usr/games/ringmote" --version 2>&1)
 [ "$out" = "ringmote $version" ] || fail "the packaged ringmote --version says '$out'"
