@@ -44,71 +44,60 @@ bool takeJoinAddress(const char* value, GameOptions& options, std::string& error
     return true;
 }
 
-enum GameOption : int {
-    seedOption,
-    recordOption,
-    playOption,
-    traceOption,
-    lowCpuOption,
-    hudOption,
-    computerOption,
-    hostOption,
-    joinOption,
-    keysOption
-};
+enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys };
 
 constexpr OptionRow gameOptionTable[] = {
-    {"--seed", OptionValue::required, false, seedOption},
-    {"--record", OptionValue::required, false, recordOption},
-    {"--play", OptionValue::required, false, playOption},
-    {"--trace", OptionValue::required, false, traceOption},
-    {"--low-cpu", OptionValue::none, false, lowCpuOption},
-    {"--hud", OptionValue::none, false, hudOption},
+    {"--seed", OptionValue::required, false, seed},
+    {"--record", OptionValue::required, false, record},
+    {"--play", OptionValue::required, false, play},
+    {"--trace", OptionValue::required, false, trace},
+    {"--low-cpu", OptionValue::none, false, lowCpu},
+    {"--hud", OptionValue::none, false, hud},
     // Given once for one player or both, or twice, once for each.
-    {"--computer", OptionValue::required, true, computerOption},
+    {"--computer", OptionValue::required, true, computer},
     // The port is optional: an argument after it that is no option must be one.
-    {"--host", OptionValue::optional, false, hostOption},
-    {"--join", OptionValue::required, false, joinOption},
-    {"--keys", OptionValue::required, false, keysOption},
+    {"--host", OptionValue::optional, false, host},
+    {"--join", OptionValue::required, false, join},
+    {"--keys", OptionValue::required, false, keys},
 };
 
-// Takes the option just read; a missing value reaches the option's own words for what it takes.
+// Takes the option just read; false with error set when it is refused.
 bool takeOption(const OptionReader& reader, GameOptions& options, std::string& error)
 {
     const char* const value = reader.value();
-    uint64_t seed = 0;
-    switch (static_cast<GameOption>(reader.action())) {
-        case seedOption:
-            if (!takeWholeNumber("--seed", value, 0, std::numeric_limits<uint32_t>::max(), seed, error))
+    uint64_t number = 0;
+    switch (static_cast<Option>(reader.action())) {
+        case seed:
+            if (!takeWholeNumber("--seed", value, 0, std::numeric_limits<uint32_t>::max(), number, error))
                 return false;
-            options.seed = static_cast<uint32_t>(seed);
+            options.seed = static_cast<uint32_t>(number);
             return true;
-        case recordOption:
+        case record:
             return takeFileName(reader.argument(), value, options.recordPath, error);
-        case playOption:
+        case play:
             return takeFileName(reader.argument(), value, options.playPath, error);
-        case traceOption:
+        case trace:
             return takeFileName(reader.argument(), value, options.tracePath, error);
-        case keysOption:
+        case keys:
             return takeFileName(reader.argument(), value, options.keysPath, error);
-        case lowCpuOption:
+        case lowCpu:
             options.lowCpu = true;
             return true;
-        case hudOption:
+        case hud:
             options.hud = true;
             return true;
-        case computerOption:
+        case computer:
             if (value != nullptr)
                 return addComputerPlayer(value, options.computer, error);
             error = "--computer needs a value: 1, 2 or both";
             return false;
-        case hostOption:
+        case host:
             options.role = OnlineRole::host;
             if (value == nullptr || takePort(value, options.port))
                 return true;
             error = "--host takes a port from 1 to 65535, not " + quoted(value);
             return false;
-        case joinOption:
+        case join:
             options.role = OnlineRole::join;
             return takeJoinAddress(value, options, error);
     }
@@ -119,22 +108,24 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
 bool checkCombination(const OptionReader& reader, const GameOptions& options, std::string& error)
 {
     const bool online = options.role != OnlineRole::none;
-    const std::string role = reader.seen(hostOption) ? "--host" : "--join";
-    if (reader.seen(recordOption) && reader.seen(playOption))
+    const std::string role = reader.seen(host) ? "--host" : "--join";
+    if (reader.seen(record) && reader.seen(play))
         error = "--record and --play cannot be used together";
-    else if (reader.seen(playOption) && options.computer.any())
+    else if (reader.seen(play) && options.computer.any())
         error = "--computer and --play cannot be used together: a recording holds every key";
-    else if (reader.seen(hostOption) && reader.seen(joinOption))
+    else if (reader.seen(host) && reader.seen(join))
         error = "--host and --join cannot be used together";
-    else if (online && reader.seen(playOption))
+    else if (online && reader.seen(play))
         error = role + " and --play cannot be used together";
-    else if (online && reader.seen(hudOption))
+    else if (online && reader.seen(hud))
         error = role + " and --hud cannot be used together";
-    else if (reader.seen(keysOption) && !online)
+    else if (reader.seen(keys) && !online)
         error = "--keys plays the local player of a network game: it needs --host or --join";
     else if (online && options.computer.any())
         error = role + " and --computer cannot be used together";
-    return error.empty();
+    else
+        return true;
+    return false;
 }
 
 }  // namespace
@@ -142,9 +133,9 @@ bool checkCombination(const OptionReader& reader, const GameOptions& options, st
 GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
 {
     options = GameOptions{};
-    error.clear();
     OptionReader reader(argc, argv, gameOptionTable);
     OptionRead read = reader.next();
+    // A missing value reaches the option's own words for what it takes.
     for (; read == OptionRead::option || read == OptionRead::missingValue; read = reader.next()) {
         if (!takeOption(reader, options, error))
             return GameCommand::refuse;
@@ -155,7 +146,8 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
         error = "unknown option " + quoted(reader.argument()) + " (see ringmote --help)";
     else if (read == OptionRead::repeated)
         error = reader.fault();
-    return error.empty() && checkCombination(reader, options, error) ? GameCommand::play : GameCommand::refuse;
+    return read == OptionRead::end && checkCombination(reader, options, error) ? GameCommand::play
+                                                                               : GameCommand::refuse;
 }
 
 std::string gameUsage()

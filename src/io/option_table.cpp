@@ -10,12 +10,6 @@ OptionReader::OptionReader(int argc, const char* const* argv, std::span<const Op
 {
 }
 
-OptionRead OptionReader::next()
-{
-    last_ = read();
-    return last_;
-}
-
 OptionRead OptionReader::read()
 {
     row_ = nullptr;

@@ -29,7 +29,7 @@ public:
     // Reads argv[1] to argv[argc - 1]; the table must outlive the reader.
     OptionReader(int argc, const char* const* argv, std::span<const OptionRow> table);
 
-    OptionRead next();
+    OptionRead next() { return last_ = read(); }
 
     // The argument last read as an option's name, known or not.
     const std::string& argument() const { return argument_; }

@@ -7,40 +7,25 @@
 
 namespace {
 
-enum ReplayOption : int {
-    seedOption,
-    framesOption,
-    keysOption,
-    summaryOption,
-    pngOption,
-    clipOption,
-    clipEveryOption,
-    clipFromOption,
-    clipQualityOption,
-    clipScaleOption,
-    clipToOption,
-    videoOption,
-    computerOption,
-    untilWinnerOption
-};
+enum Option { seed, frames, keys, summary, png, clip, every, from, quality, scale, to, video, computer, untilWinner };
 
 // The span options stand in alphabetical order: the first given names the fault when they have no use.
 constexpr OptionRow replayOptionTable[] = {
-    {"--seed", OptionValue::required, false, seedOption},
-    {"--frames", OptionValue::required, false, framesOption},
-    {"--keys", OptionValue::required, false, keysOption},
-    {"--summary", OptionValue::none, false, summaryOption},
-    {"--png", OptionValue::required, false, pngOption},
-    {"--clip", OptionValue::required, false, clipOption},
-    {"--clip-every", OptionValue::required, false, clipEveryOption},
-    {"--clip-from", OptionValue::required, false, clipFromOption},
-    {"--clip-quality", OptionValue::required, false, clipQualityOption},
-    {"--clip-scale", OptionValue::required, false, clipScaleOption},
-    {"--clip-to", OptionValue::required, false, clipToOption},
-    {"--video", OptionValue::required, false, videoOption},
+    {"--seed", OptionValue::required, false, seed},
+    {"--frames", OptionValue::required, false, frames},
+    {"--keys", OptionValue::required, false, keys},
+    {"--summary", OptionValue::none, false, summary},
+    {"--png", OptionValue::required, false, png},
+    {"--clip", OptionValue::required, false, clip},
+    {"--clip-every", OptionValue::required, false, every},
+    {"--clip-from", OptionValue::required, false, from},
+    {"--clip-quality", OptionValue::required, false, quality},
+    {"--clip-scale", OptionValue::required, false, scale},
+    {"--clip-to", OptionValue::required, false, to},
+    {"--video", OptionValue::required, false, video},
     // --computer may name one player, then the other.
-    {"--computer", OptionValue::required, true, computerOption},
-    {"--until-winner", OptionValue::none, false, untilWinnerOption},
+    {"--computer", OptionValue::required, true, computer},
+    {"--until-winner", OptionValue::none, false, untilWinner},
 };
 
 // A file name: any argument but an empty one.
@@ -60,46 +45,46 @@ bool takeOption(const OptionReader& reader, ReplayOptions& options, std::string&
     const std::string& option = reader.argument();
     const char* const value = reader.value();
     uint64_t number = 0;
-    switch (static_cast<ReplayOption>(reader.action())) {
-        case seedOption:
+    switch (static_cast<Option>(reader.action())) {
+        case seed:
             if (!takeWholeNumber(option, value, 0, std::numeric_limits<uint32_t>::max(), number, error))
                 return false;
             options.seed = static_cast<uint32_t>(number);
             return true;
-        case framesOption:
+        case frames:
             return takeWholeNumber(option, value, 1, unbounded, options.frames, error);
-        case clipFromOption:
+        case from:
             return takeWholeNumber(option, value, 1, unbounded, options.clip.from, error);
-        case clipToOption:
+        case to:
             return takeWholeNumber(option, value, 1, unbounded, options.clip.to, error);
-        case clipEveryOption:
+        case every:
             return takeWholeNumber(option, value, 1, longestClipEvery, options.clip.every, error);
-        case clipScaleOption:
+        case scale:
             if (std::string_view(value) != "1" && std::string_view(value) != "2" && std::string_view(value) != "4") {
                 error = "--clip-scale takes 1, 2 or 4, not " + quoted(value);
                 return false;
             }
             options.clip.scale = options.videoScale = value[0] - '0';
             return true;
-        case clipQualityOption:
+        case quality:
             if (!takeWholeNumber(option, value, 0, 100, number, error))
                 return false;
             options.clip.quality = static_cast<int>(number);
             return true;
-        case computerOption:
+        case computer:
             return addComputerPlayer(value, options.computer, error);
-        case keysOption:
+        case keys:
             return takeFileName(option, value, options.keysPath, error);
-        case pngOption:
+        case png:
             return takeFileName(option, value, options.pngPath, error);
-        case videoOption:
+        case video:
             return takeFileName(option, value, options.videoPath, error);
-        case clipOption:
+        case clip:
             return takeFileName(option, value, options.clip.path, error);
-        case summaryOption:
+        case summary:
             options.summary = true;
             return true;
-        case untilWinnerOption:
+        case untilWinner:
             options.untilWinner = true;
             return true;
     }
@@ -109,7 +94,7 @@ bool takeOption(const OptionReader& reader, ReplayOptions& options, std::string&
 // The clip's and the video's options agree with each other.
 bool checkClip(const OptionReader& reader, const ReplayOptions& options, std::string& error)
 {
-    if (options.clip.path.empty() && reader.seen(clipQualityOption)) {
+    if (options.clip.path.empty() && reader.seen(quality)) {
         error = "--clip-quality needs --clip FILE";
         return false;
     }
@@ -149,12 +134,12 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
         error = read == OptionRead::unknown ? "unknown argument " + quoted(reader.argument()) : reader.fault();
         return false;
     }
-    options.seedGiven = reader.seen(seedOption);
-    options.framesGiven = reader.seen(framesOption);
+    options.seedGiven = reader.seen(seed);
+    options.framesGiven = reader.seen(frames);
     if (!checkClip(reader, options, error))
         return false;
     // A key script may be a recording that gives them; that is settled once it is read.
-    if (reader.seen(keysOption))
+    if (reader.seen(keys))
         return !options.framesGiven || clipStartsInRun(options, error);
     if (!options.seedGiven) {
         error = "--seed is required";
