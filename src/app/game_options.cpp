@@ -68,7 +68,7 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
     uint64_t number = 0;
     switch (static_cast<Option>(reader.action())) {
         case seed:
-            if (!takeWholeNumber("--seed", value, 0, std::numeric_limits<uint32_t>::max(), number, error))
+            if (!takeWholeNumber(reader.argument(), value, 0, std::numeric_limits<uint32_t>::max(), number, error))
                 return false;
             options.seed = static_cast<uint32_t>(number);
             return true;
@@ -145,7 +145,7 @@ GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& opt
     if (read == OptionRead::unknown)
         error = "unknown option " + quoted(reader.argument()) + " (see ringmote --help)";
     else if (read == OptionRead::repeated)
-        error = reader.fault();
+        error = reader.argument() + " given twice";
     return read == OptionRead::end && checkCombination(reader, options, error) ? GameCommand::play
                                                                                : GameCommand::refuse;
 }

@@ -10,7 +10,7 @@ OptionReader::OptionReader(int argc, const char* const* argv, std::span<const Op
 {
 }
 
-OptionRead OptionReader::read()
+OptionRead OptionReader::next()
 {
     row_ = nullptr;
     value_ = nullptr;
@@ -44,11 +44,6 @@ bool OptionReader::seen(int action) const
             return true;
     }
     return false;
-}
-
-std::string OptionReader::fault() const
-{
-    return argument_ + (last_ == OptionRead::repeated ? " given twice" : " needs a value");
 }
 
 bool takeWholeNumber(const std::string& option, const char* value, uint64_t lowest, uint64_t highest, uint64_t& number,

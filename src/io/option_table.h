@@ -29,7 +29,7 @@ public:
     // Reads argv[1] to argv[argc - 1]; the table must outlive the reader.
     OptionReader(int argc, const char* const* argv, std::span<const OptionRow> table);
 
-    OptionRead next() { return last_ = read(); }
+    OptionRead next();
 
     // The argument last read as an option's name, known or not.
     const std::string& argument() const { return argument_; }
@@ -39,12 +39,8 @@ public:
     const char* value() const { return value_; }
     // Whether an option with this action has been read.
     bool seen(int action) const;
-    // One line for an option given twice or given no value.
-    std::string fault() const;
 
 private:
-    OptionRead read();
-
     const int argc_;
     const char* const* const argv_;
     const std::span<const OptionRow> table_;
@@ -53,7 +49,6 @@ private:
     std::string argument_;
     const OptionRow* row_ = nullptr;
     const char* value_ = nullptr;
-    OptionRead last_ = OptionRead::end;
 };
 
 // An option's value as a whole number from lowest to highest; otherwise error

@@ -41,8 +41,10 @@ std::string walk(const std::vector<std::string>& args)
                 steps += "unknown '" + reader.argument() + "'";
                 break;
             case OptionRead::repeated:
+                steps += "repeated " + reader.argument();
+                break;
             case OptionRead::missingValue:
-                steps += reader.fault();
+                steps += "no value for " + reader.argument();
                 break;
             case OptionRead::end:
                 break;
@@ -63,7 +65,7 @@ TEST(OptionReader, ReadsEachArgumentAgainstTheTable)
         {{"--name", "-x"}, "--name=-x"},
         {{"--name", "--on"}, "--name=--on"},
         {{"--name", ""}, "--name="},
-        {{"--on", "--name"}, "--on; --name needs a value"},
+        {{"--on", "--name"}, "--on; no value for --name"},
         // An optional value is the next argument unless it starts with '-'.
         {{"--port", "5", "--on"}, "--port=5; --on"},
         {{"--port", ""}, "--port="},
@@ -75,10 +77,10 @@ TEST(OptionReader, ReadsEachArgumentAgainstTheTable)
         {{"--on=1"}, "unknown '--on=1'"},
         {{"--ON", "-on", "on", "", "-", "--"},
          "unknown '--ON'; unknown '-on'; unknown 'on'; unknown ''; unknown '-'; unknown '--'"},
-        {{"--on", "--on"}, "--on; --on given twice"},
-        {{"--name", "a", "--port", "--name", "b"}, "--name=a; --port; --name given twice; unknown 'b'"},
+        {{"--on", "--on"}, "--on; repeated --on"},
+        {{"--name", "a", "--port", "--name", "b"}, "--name=a; --port; repeated --name; unknown 'b'"},
         {{"--each", "a", "--each", "b", "--each", "c"}, "--each=a; --each=b; --each=c"},
-        {{"--each"}, "--each needs a value"},
+        {{"--each"}, "no value for --each"},
         // --help and --version need no row of their own; a value before them is taken.
         {{"--on", "--help", "--bogus"}, "--on; help; unknown '--bogus'"},
         {{"--version", "--help"}, "version; help"},

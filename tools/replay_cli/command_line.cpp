@@ -131,7 +131,10 @@ bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options,
         return true;
     }
     if (read != OptionRead::end) {
-        error = read == OptionRead::unknown ? "unknown argument " + quoted(reader.argument()) : reader.fault();
+        const std::string& option = reader.argument();
+        error = read == OptionRead::unknown    ? "unknown argument " + quoted(option)
+                : read == OptionRead::repeated ? option + " given twice"
+                                               : option + " needs a value";
         return false;
     }
     options.seedGiven = reader.seen(seed);
