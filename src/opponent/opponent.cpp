@@ -97,6 +97,14 @@ double threatBalance(const SwarmModel& model, const RivalPath& rival)
     return sum;
 }
 
+// How far apart the heads stand, in pixels, on the farther axis.
+int32_t headsApart(const GameState& game, int me)
+{
+    const Player& mine = game.players[me];
+    const Player& rival = game.players[1 - me];
+    return std::max(std::abs(toPixels(mine.x) - toPixels(rival.x)), std::abs(toPixels(mine.y) - toPixels(rival.y)));
+}
+
 }  // namespace
 
 bool parseOpponentLevel(const std::string& name, OpponentLevel& level)
@@ -141,12 +149,8 @@ bool Opponent::decide(const GameState& game, int32_t frame)
     winnerFrames = 0;
     if (!game.players[index].alive)
         return false;
-    const Player& me = game.players[index];
-    const Player& rival = game.players[1 - index];
-    const int32_t apart =
-        std::max(std::abs(toPixels(me.x) - toPixels(rival.x)), std::abs(toPixels(me.y) - toPixels(rival.y)));
     const Tuning& tuning = tuningOf(level);
-    if (planAge >= (apart < nearApart ? tuning.replanNear : tuning.replanEvery)) {
+    if (planAge >= (headsApart(game, index) < nearApart ? tuning.replanNear : tuning.replanEvery)) {
         plan = choosePlan(game, frame);
         planAge = 0;
     }
@@ -156,19 +160,27 @@ bool Opponent::decide(const GameState& game, int32_t frame)
 int Opponent::choosePlan(const GameState& game, int32_t frame)
 {
     const Tuning& tuning = tuningOf(level);
-    // The rival is expected to let its key go: its swarm then stays closest about its head.
-    const bool rivalKeys[modelHorizonLimit] = {};
     const int delay = tuning.reactionDelay;
-    const RivalPath rival = RivalPath::play(game, 1 - index, frame, delay + tuning.horizon, rivalKeys);
-    // A late player plans from where the keys it has already decided will take it.
-    SwarmModel start = SwarmModel::of(game, index, frame, rival);
-    ModelEvents coming;
-    for (int t = 0; t < delay; ++t)
-        start.step(rival, pending[t], coming);
+    // The rival is expected to let its key go: its swarm then stays closest
+    // about its head. Near, hard also plays the rival holding its key, and
+    // judges each plan by the worse of the two.
+    const int rivalKeyCount = level == OpponentLevel::hard && headsApart(game, index) < nearApart ? 2 : 1;
     double scores[planCount];
+    std::fill(scores, scores + planCount, 2 * lostScore);
+    for (int k = 0; k < rivalKeyCount; ++k) {
+        bool rivalKeys[modelHorizonLimit];
+        std::fill(rivalKeys, rivalKeys + modelHorizonLimit, k == 1);
+        const RivalPath rival = RivalPath::play(game, 1 - index, frame, delay + tuning.horizon, rivalKeys);
+        // A late player plans from where the keys it has already decided will take it.
+        SwarmModel start = SwarmModel::of(game, index, frame, rival);
+        ModelEvents coming;
+        for (int t = 0; t < delay; ++t)
+            start.step(rival, pending[t], coming);
+        for (int p = 0; p < planCount; ++p)
+            scores[p] = std::min(scores[p], tryPlan(start, rival, p));
+    }
     int best = 0;
-    for (int p = 0; p < planCount; ++p) {
-        scores[p] = tryPlan(start, rival, p);
+    for (int p = 1; p < planCount; ++p) {
         if (scores[p] > scores[best])
             best = p;
     }
