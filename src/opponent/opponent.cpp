@@ -23,7 +23,7 @@ struct Tuning {
 constexpr Tuning tunings[] = {
     {24, 10, 10, 3, 500},  // easy
     {32, 10, 6, 2, 250},   // normal
-    {32, 10, 5, 0, 0},     // hard
+    {32, 10, 7, 0, 0},     // hard
 };
 
 const Tuning& tuningOf(OpponentLevel level)
@@ -159,31 +159,42 @@ bool Opponent::decide(const GameState& game, int32_t frame)
 
 int Opponent::choosePlan(const GameState& game, int32_t frame)
 {
-    const Tuning& tuning = tuningOf(level);
-    const int delay = tuning.reactionDelay;
-    // The rival is expected to let its key go: its swarm then stays closest
-    // about its head. Near, hard also plays the rival holding its key, and
-    // judges each plan by the worse of the two.
-    const int rivalKeyCount = level == OpponentLevel::hard && headsApart(game, index) < nearApart ? 2 : 1;
+    // The rival is expected to let its key go: its swarm then stays closest about its head.
+    const RivalPath letGo = rivalPath(game, frame, false);
+    const SwarmModel start = startOf(game, frame, letGo);
     double scores[planCount];
-    std::fill(scores, scores + planCount, 2 * lostScore);
-    for (int k = 0; k < rivalKeyCount; ++k) {
-        bool rivalKeys[modelHorizonLimit];
-        std::fill(rivalKeys, rivalKeys + modelHorizonLimit, k == 1);
-        const RivalPath rival = RivalPath::play(game, 1 - index, frame, delay + tuning.horizon, rivalKeys);
-        // A late player plans from where the keys it has already decided will take it.
-        SwarmModel start = SwarmModel::of(game, index, frame, rival);
-        ModelEvents coming;
-        for (int t = 0; t < delay; ++t)
-            start.step(rival, pending[t], coming);
-        for (int p = 0; p < planCount; ++p)
-            scores[p] = std::min(scores[p], tryPlan(start, rival, p));
-    }
+    for (int p = 0; p < planCount; ++p)
+        scores[p] = tryPlan(start, letGo, p);
     int best = 0;
     for (int p = 1; p < planCount; ++p) {
         if (scores[p] > scores[best])
             best = p;
     }
+    // Near, hard also plays the rival holding its key and takes the plan whose
+    // worse outcome is best; a plan is tried against the held key only while it
+    // could still beat the best so far (the first plan wins a tie).
+    if (level == OpponentLevel::hard && headsApart(game, index) < nearApart) {
+        int order[planCount];
+        for (int p = 0; p < planCount; ++p)
+            order[p] = p;
+        std::sort(order, order + planCount,
+                  [&](int a, int b) { return scores[a] > scores[b] || (scores[a] == scores[b] && a < b); });
+        const RivalPath holding = rivalPath(game, frame, true);
+        const SwarmModel heldStart = startOf(game, frame, holding);
+        best = -1;
+        double bestScore = 0.0;
+        for (const int p : order) {
+            if (best >= 0 && (scores[p] < bestScore || (scores[p] == bestScore && p > best)))
+                break;
+            const double worse = std::min(scores[p], tryPlan(heldStart, holding, p));
+            if (best < 0 || worse > bestScore || (worse == bestScore && p < best)) {
+                best = p;
+                bestScore = worse;
+            }
+        }
+        return best;
+    }
+    const Tuning& tuning = tuningOf(level);
     if (tuning.slipPerMille == 0 || random.next() % 1000 >= tuning.slipPerMille)
         return best;
     int notLosing[planCount];
@@ -193,6 +204,24 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
             notLosing[count++] = p;
     }
     return count == 0 ? best : notLosing[random.next() % count];
+}
+
+RivalPath Opponent::rivalPath(const GameState& game, int32_t frame, bool holds) const
+{
+    bool rivalKeys[modelHorizonLimit];
+    std::fill(rivalKeys, rivalKeys + modelHorizonLimit, holds);
+    const Tuning& tuning = tuningOf(level);
+    return RivalPath::play(game, 1 - index, frame, tuning.reactionDelay + tuning.horizon, rivalKeys);
+}
+
+SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPath& rival) const
+{
+    // A late player plans from where the keys it has already decided will take it.
+    SwarmModel start = SwarmModel::of(game, index, frame, rival);
+    ModelEvents coming;
+    for (int t = 0; t < tuningOf(level).reactionDelay; ++t)
+        start.step(rival, pending[t], coming);
+    return start;
 }
 
 double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const

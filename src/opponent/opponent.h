@@ -28,6 +28,8 @@ public:
 private:
     bool decide(const GameState& game, int32_t frame);
     int choosePlan(const GameState& game, int32_t frame);
+    RivalPath rivalPath(const GameState& game, int32_t frame, bool holds) const;
+    SwarmModel startOf(const GameState& game, int32_t frame, const RivalPath& rival) const;
     double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan) const;
 
     int index;

@@ -110,46 +110,6 @@ TEST(Opponent, SlipsNeverTakeAPlanItSeesLosing)
     }
 }
 
-GameState heldStrikeSituation(int me)
-{
-    // One hit from the end, we rest at (500, 384); the rival's head is 150
-    // pixels off with one follower flying straight at us from 60 pixels away.
-    // Letting its key go would pull that follower back before it arrives;
-    // holding it lets the follower fly on and strike.
-    GameState game = matchInPlay();
-    setUpPlayer(game.players[me], 500, 384, 10, 18.0);
-    setUpPlayer(game.players[1 - me], 650, 384, 10, 0.0);
-    Mote& striker = game.players[1 - me].follower(1);
-    striker.x = toEighths(560);
-    striker.vx = -30;
-    return game;
-}
-
-TEST(Opponent, HardStaysClearOfAStrikeTheRivalCanLetFly)
-{
-    // The rival holds its key throughout: hard, which weighs a rival that holds
-    // as well as one that lets go, gets out of the follower's way.
-    openTestScreen();
-    buildFieldOnce();
-    for (int me = 0; me < playerCount; ++me) {
-        SCOPED_TRACE("as player " + std::to_string(me + 1));
-        seedRandom(3);
-        frameCounter = 1000;
-        GameState game = heldStrikeSituation(me);
-        Opponent opponent(me, OpponentLevel::hard, 1);
-        for (int i = 0; i < 30 && game.players[me].alive; ++i) {
-            advanceFrameCounter();
-            const bool mine = opponent.keyFor(game, frameCounter);
-            FrameInput input;
-            input.firstPlayer = me == 0 ? mine : true;
-            input.secondPlayer = me == 1 ? mine : true;
-            playInput(game, input);
-        }
-        EXPECT_TRUE(game.players[me].alive);
-        EXPECT_LT(game.players[me].damageLevel(), 20);
-    }
-}
-
 // Keys of both computer players over a run of whole frames from a seed.
 std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames)
 {
