@@ -1,6 +1,7 @@
 #include "app/game_options.h"
 
 #include "io/decimal.h"
+#include "io/option_table.h"
 #include "io/quote.h"
 
 #include <limits>
@@ -28,12 +29,6 @@ bool takePort(const std::string& text, uint16_t& port)
     return true;
 }
 
-bool isPort(const char* text)
-{
-    uint16_t port = 0;
-    return text != nullptr && takePort(text, port);
-}
-
 // HOST or HOST:PORT.
 bool takeJoinAddress(const char* value, GameOptions& options, std::string& error)
 {
@@ -49,129 +44,110 @@ bool takeJoinAddress(const char* value, GameOptions& options, std::string& error
     return true;
 }
 
+enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys };
+
+constexpr OptionRow gameOptionTable[] = {
+    {"--seed", OptionValue::required, false, seed},
+    {"--record", OptionValue::required, false, record},
+    {"--play", OptionValue::required, false, play},
+    {"--trace", OptionValue::required, false, trace},
+    {"--low-cpu", OptionValue::none, false, lowCpu},
+    {"--hud", OptionValue::none, false, hud},
+    // Given once for one player or both, or twice, once for each.
+    {"--computer", OptionValue::required, true, computer},
+    // The port is optional: an argument after it that is no option must be one.
+    {"--host", OptionValue::optional, false, host},
+    {"--join", OptionValue::required, false, join},
+    {"--keys", OptionValue::required, false, keys},
+};
+
+// Takes the option just read; false with error set when it is refused.
+bool takeOption(const OptionReader& reader, GameOptions& options, std::string& error)
+{
+    const char* const value = reader.value();
+    uint64_t number = 0;
+    switch (static_cast<Option>(reader.action())) {
+        case seed:
+            if (!takeWholeNumber(reader.argument(), value, 0, std::numeric_limits<uint32_t>::max(), number, error))
+                return false;
+            options.seed = static_cast<uint32_t>(number);
+            return true;
+        case record:
+            return takeFileName(reader.argument(), value, options.recordPath, error);
+        case play:
+            return takeFileName(reader.argument(), value, options.playPath, error);
+        case trace:
+            return takeFileName(reader.argument(), value, options.tracePath, error);
+        case keys:
+            return takeFileName(reader.argument(), value, options.keysPath, error);
+        case lowCpu:
+            options.lowCpu = true;
+            return true;
+        case hud:
+            options.hud = true;
+            return true;
+        case computer:
+            if (value != nullptr)
+                return addComputerPlayer(value, options.computer, error);
+            error = "--computer needs a value: 1, 2 or both";
+            return false;
+        case host:
+            options.role = OnlineRole::host;
+            if (value == nullptr || takePort(value, options.port))
+                return true;
+            error = "--host takes a port from 1 to 65535, not " + quoted(value);
+            return false;
+        case join:
+            options.role = OnlineRole::join;
+            return takeJoinAddress(value, options, error);
+    }
+    return true;
+}
+
+// The options given together make sense together.
+bool checkCombination(const OptionReader& reader, const GameOptions& options, std::string& error)
+{
+    const bool online = options.role != OnlineRole::none;
+    const std::string role = reader.seen(host) ? "--host" : "--join";
+    if (reader.seen(record) && reader.seen(play))
+        error = "--record and --play cannot be used together";
+    else if (reader.seen(play) && options.computer.any())
+        error = "--computer and --play cannot be used together: a recording holds every key";
+    else if (reader.seen(host) && reader.seen(join))
+        error = "--host and --join cannot be used together";
+    else if (online && reader.seen(play))
+        error = role + " and --play cannot be used together";
+    else if (online && reader.seen(hud))
+        error = role + " and --hud cannot be used together";
+    else if (reader.seen(keys) && !online)
+        error = "--keys plays the local player of a network game: it needs --host or --join";
+    else if (online && options.computer.any())
+        error = role + " and --computer cannot be used together";
+    else
+        return true;
+    return false;
+}
+
 }  // namespace
 
 GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error)
 {
     options = GameOptions{};
-    bool seenSeed = false, seenRecord = false, seenPlay = false, seenTrace = false, seenLowCpu = false, seenHud = false;
-    bool seenHost = false, seenJoin = false, seenKeys = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help")
-            return GameCommand::showHelp;
-        if (option == "--version")
-            return GameCommand::showVersion;
-        if (option == "--computer") {
-            // Given once for one player or both, or twice, once for each.
-            if (i + 1 >= argc) {
-                error = "--computer needs a value: 1, 2 or both";
-                return GameCommand::refuse;
-            }
-            if (!addComputerPlayer(argv[++i], options.computer, error))
-                return GameCommand::refuse;
-            continue;
-        }
-        bool* seen = nullptr;
-        std::string* path = nullptr;
-        bool* flag = nullptr;  // a switch, set by its name alone
-        if (option == "--seed") {
-            seen = &seenSeed;
-        } else if (option == "--record") {
-            seen = &seenRecord;
-            path = &options.recordPath;
-        } else if (option == "--play") {
-            seen = &seenPlay;
-            path = &options.playPath;
-        } else if (option == "--trace") {
-            seen = &seenTrace;
-            path = &options.tracePath;
-        } else if (option == "--low-cpu") {
-            seen = &seenLowCpu;
-            flag = &options.lowCpu;
-        } else if (option == "--hud") {
-            seen = &seenHud;
-            flag = &options.hud;
-        } else if (option == "--host") {
-            seen = &seenHost;
-        } else if (option == "--join") {
-            seen = &seenJoin;
-        } else if (option == "--keys") {
-            seen = &seenKeys;
-            path = &options.keysPath;
-        } else {
-            error = "unknown option " + quoted(option) + " (see ringmote --help)";
+    OptionReader reader(argc, argv, gameOptionTable);
+    OptionRead read = reader.next();
+    // A missing value reaches the option's own words for what it takes.
+    for (; read == OptionRead::option || read == OptionRead::missingValue; read = reader.next()) {
+        if (!takeOption(reader, options, error))
             return GameCommand::refuse;
-        }
-        if (*seen) {
-            error = option + " given twice";
-            return GameCommand::refuse;
-        }
-        *seen = true;
-        if (flag != nullptr) {
-            *flag = true;
-            continue;
-        }
-        if (option == "--host") {
-            options.role = OnlineRole::host;
-            // The port is optional: the next argument is one only if it reads as one.
-            if (i + 1 < argc && isPort(argv[i + 1]))
-                takePort(argv[++i], options.port);
-            else if (i + 1 < argc && argv[i + 1][0] != '-') {
-                error = "--host takes a port from 1 to 65535, not " + quoted(argv[i + 1]);
-                return GameCommand::refuse;
-            }
-            continue;
-        }
-        const char* value = i + 1 < argc ? argv[++i] : nullptr;
-        if (option == "--join") {
-            options.role = OnlineRole::join;
-            if (!takeJoinAddress(value, options, error))
-                return GameCommand::refuse;
-            continue;
-        }
-        if (path != nullptr) {
-            if (!takeFileName(option, value, *path, error))
-                return GameCommand::refuse;
-            continue;
-        }
-        uint64_t seed = 0;
-        if (value == nullptr || parseDecimal(value, std::numeric_limits<uint32_t>::max(), seed) != Decimal::ok) {
-            error = "--seed takes a whole number from 0 to 4294967295" +
-                    (value == nullptr ? std::string() : ", not " + quoted(value));
-            return GameCommand::refuse;
-        }
-        options.seed = static_cast<uint32_t>(seed);
     }
-    if (seenRecord && seenPlay) {
-        error = "--record and --play cannot be used together";
-        return GameCommand::refuse;
-    }
-    if (seenPlay && options.computer.any()) {
-        error = "--computer and --play cannot be used together: a recording holds every key";
-        return GameCommand::refuse;
-    }
-    if (seenHost && seenJoin) {
-        error = "--host and --join cannot be used together";
-        return GameCommand::refuse;
-    }
-    if (options.role != OnlineRole::none && seenPlay) {
-        error = std::string(seenHost ? "--host" : "--join") + " and --play cannot be used together";
-        return GameCommand::refuse;
-    }
-    if (options.role != OnlineRole::none && seenHud) {
-        error = std::string(seenHost ? "--host" : "--join") + " and --hud cannot be used together";
-        return GameCommand::refuse;
-    }
-    if (seenKeys && options.role == OnlineRole::none) {
-        error = "--keys plays the local player of a network game: it needs --host or --join";
-        return GameCommand::refuse;
-    }
-    if (options.role != OnlineRole::none && options.computer.any()) {
-        error = std::string(seenHost ? "--host" : "--join") + " and --computer cannot be used together";
-        return GameCommand::refuse;
-    }
-    return GameCommand::play;
+    if (read == OptionRead::help || read == OptionRead::version)
+        return read == OptionRead::help ? GameCommand::showHelp : GameCommand::showVersion;
+    if (read == OptionRead::unknown)
+        error = "unknown option " + quoted(reader.argument()) + " (see ringmote --help)";
+    else if (read == OptionRead::repeated)
+        error = reader.argument() + " given twice";
+    return read == OptionRead::end && checkCombination(reader, options, error) ? GameCommand::play
+                                                                               : GameCommand::refuse;
 }
 
 std::string gameUsage()

@@ -56,15 +56,18 @@ bool sendPacket(NetLink& link, const Packet& packet)
     return link.send(datagram.bytes.data(), datagram.size, true);
 }
 
-// Waits for the other player and agrees on the seed; on a mismatch of versions refuses with status 2.
-uint32_t hostHandshake(NetLink& link, const GameOptions& options, NetEvent& event)
+// Waits for the other player and agrees on the seed. Returns 0 with the seed, or the exit status
+// after saying why in one line, so that the caller can put back the files it opened.
+int hostHandshake(NetLink& link, const GameOptions& options, NetEvent& event, uint32_t& seed)
 {
     std::string error;
-    if (!link.listen(options.port, error))
-        refuse(error);
+    if (!link.listen(options.port, error)) {
+        say(error);
+        return exitUsage;
+    }
     std::printf("ringmote: waiting for a player on UDP port %u\n", static_cast<unsigned>(options.port));
     std::fflush(stdout);
-    for (;;) {
+    while (caughtStopSignal() == 0) {
         link.poll(100, event);
         if (event.kind != NetEvent::Kind::received)
             continue;
@@ -76,21 +79,28 @@ uint32_t hostHandshake(NetLink& link, const GameOptions& options, NetEvent& even
         sendPacket(link, answer);
         if (answer.kind == PacketKind::refused) {
             link.leave(goodbyeMs);
-            refuse("the other player runs " + versionsOf(hello) + ", this is " + ourVersions);
+            say("the other player runs " + versionsOf(hello) + ", this is " + ourVersions);
+            return exitUsage;
         }
         link.flush();
-        return answer.seed;
+        seed = answer.seed;
+        return 0;
     }
+    return 128 + caughtStopSignal();
 }
 
-uint32_t joinHandshake(NetLink& link, const GameOptions& options, NetEvent& event)
+int joinHandshake(NetLink& link, const GameOptions& options, NetEvent& event, uint32_t& seed)
 {
     std::string error;
-    if (!link.connect(options.joinHost, options.port, error))
-        refuse(error);
+    if (!link.connect(options.joinHost, options.port, error)) {
+        say(error);
+        return exitUsage;
+    }
     const std::string where = options.joinHost + ":" + std::to_string(options.port);
     bool connected = false;
     for (uint32_t waited = 0; waited < silenceLimitMs; waited += 50) {
+        if (caughtStopSignal() != 0)
+            return 128 + caughtStopSignal();
         link.poll(50, event);
         if (event.kind == NetEvent::Kind::connected) {
             connected = true;
@@ -100,19 +110,23 @@ uint32_t joinHandshake(NetLink& link, const GameOptions& options, NetEvent& even
         } else if (event.kind == NetEvent::Kind::disconnected) {
             say(event.reason == netBusy ? "the game at " + where + " already has two players"
                                         : "the game at " + where + " turned us away");
-            std::exit(exitFailure);
+            return exitFailure;
         } else if (event.kind == NetEvent::Kind::received) {
             Packet answer;
             if (!decodePacket(event.data, event.oversize ? 0 : event.size, answer))
                 continue;
-            if (answer.kind == PacketKind::welcome)
-                return answer.seed;
-            if (answer.kind == PacketKind::refused)
-                refuse("the game at " + where + " runs " + versionsOf(answer) + ", this is " + ourVersions);
+            if (answer.kind == PacketKind::welcome) {
+                seed = answer.seed;
+                return 0;
+            }
+            if (answer.kind == PacketKind::refused) {
+                say("the game at " + where + " runs " + versionsOf(answer) + ", this is " + ourVersions);
+                return exitUsage;
+            }
         }
     }
     say(connected ? "the game at " + where + " did not answer the handshake" : "no game answered at " + where);
-    std::exit(exitFailure);
+    return exitFailure;
 }
 
 // What the session reports goes to the network, the trace and the recording.
@@ -209,21 +223,32 @@ int playOnline(const GameOptions& options)
             refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.keysPath));
         if (trace.isSameFile(recording.log()))
             refuseAll("--trace " + quoted(options.tracePath) + " would overwrite " + quoted(options.recordPath));
-        if (!trace.startEmpty(error))
-            refuseAll(error);
     }
 
+    // Stopping while waiting for the other player leaves every file as it was; after the handshake a
+    // stop still ends the recording and the trace on whole lines.
+    if (!options.recordPath.empty() || !options.tracePath.empty())
+        catchStopSignals();
     auto event = std::make_unique<NetEvent>();
     NetLink link;
     const bool hosting = options.role == OnlineRole::host;
-    const uint32_t seed = hosting ? hostHandshake(link, options, *event) : joinHandshake(link, options, *event);
+    uint32_t seed = 0;
+    const int handshakeStatus =
+        hosting ? hostHandshake(link, options, *event, seed) : joinHandshake(link, options, *event, seed);
+    if (handshakeStatus != 0) {
+        recording.log().abandon();
+        trace.abandon();
+        return handshakeStatus;
+    }
     const int localPlayer = hosting ? 0 : 1;
-    if (!options.recordPath.empty()) {
-        if (!recording.start(seed, error)) {
-            say(error);
-            return exitFailure;
-        }
-        catchStopSignals();
+    if (!options.tracePath.empty() && !trace.startEmpty(error)) {
+        recording.log().abandon();
+        say(error);
+        return exitFailure;
+    }
+    if (!options.recordPath.empty() && !recording.start(seed, error)) {
+        say(error);
+        return exitFailure;
     }
 
     const Platform platform = livePlatform(options.lowCpu);

@@ -208,6 +208,27 @@ def killed_midway(work, env, port):
         fail("killed: the host's recording does not replay")
 
 
+def stopped_while_waiting(work, env, port):
+    """A host stopped before anyone joins leaves every file as it was: a new one gone, an old one untouched."""
+    old = os.path.join(work, "waiting-old.rec")
+    with open(old, "w") as f:
+        f.write("an older recording\n")
+    new_trace = os.path.join(work, "waiting-new.trace")
+    for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        host = start(["--host", str(port), "--record", old, "--trace", new_trace], env, work, "waiting")
+        deadline = time.monotonic() + 10
+        while b"waiting for a player" not in read(os.path.join(work, "waiting.out")) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        host[0].send_signal(stop)
+        status, _, err = finish(host, 10, "a waiting host")
+        if status != 128 + stop:
+            fail("waiting: %s should end the host with status %d, got %s: %r" % (stop.name, 128 + stop, status, err))
+        if read(old) != b"an older recording\n":
+            fail("waiting: %s changed the old recording: %r" % (stop.name, read(old)[:80]))
+        if os.path.exists(new_trace):
+            fail("waiting: %s left the trace file that the run created" % stop.name)
+
+
 def main():
     base = 20000 + (os.getpid() * 7) % 30000
     with tempfile.TemporaryDirectory() as work:
@@ -223,7 +244,9 @@ def main():
         print("relay: %d datagrams forwarded, %d lost" % (relay.forwarded, relay.lost))
         clean_port = free_port(relay_port + 1)
         play_match(work, env, "clean", clean_port, clean_port, check_busy=True)
-        killed_midway(work, env, free_port(clean_port + 1))
+        killed_port = free_port(clean_port + 1)
+        killed_midway(work, env, killed_port)
+        stopped_while_waiting(work, env, free_port(killed_port + 1))
     print("%d failures" % len(failures) if failures else "online: both sides agree")
     return 1 if failures else 0
 

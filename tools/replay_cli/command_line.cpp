@@ -1,103 +1,107 @@
 #include "replay_cli/command_line.h"
 
-#include "io/decimal.h"
+#include "io/option_table.h"
 #include "io/quote.h"
 
-#include <set>
+#include <string_view>
 
 namespace {
 
-// A decimal whole number no greater than limit.
-bool parseNumber(const std::string& text, uint64_t limit, uint64_t& value)
-{
-    return parseDecimal(text, limit, value) == Decimal::ok;
-}
+enum Option { seed, frames, keys, summary, png, clip, every, from, quality, scale, to, video, computer, untilWinner };
 
-// A decimal whole number from lowest to highest; otherwise error says what the option takes.
-bool parseRange(const std::string& option, const std::string& value, uint64_t lowest, uint64_t highest,
-                uint64_t& number, std::string& error)
+// The span options stand in alphabetical order: the first given names the fault when they have no use.
+constexpr OptionRow replayOptionTable[] = {
+    {"--seed", OptionValue::required, false, seed},
+    {"--frames", OptionValue::required, false, frames},
+    {"--keys", OptionValue::required, false, keys},
+    {"--summary", OptionValue::none, false, summary},
+    {"--png", OptionValue::required, false, png},
+    {"--clip", OptionValue::required, false, clip},
+    {"--clip-every", OptionValue::required, false, every},
+    {"--clip-from", OptionValue::required, false, from},
+    {"--clip-quality", OptionValue::required, false, quality},
+    {"--clip-scale", OptionValue::required, false, scale},
+    {"--clip-to", OptionValue::required, false, to},
+    {"--video", OptionValue::required, false, video},
+    // --computer may name one player, then the other.
+    {"--computer", OptionValue::required, true, computer},
+    {"--until-winner", OptionValue::none, false, untilWinner},
+};
+
+// A file name: any argument but an empty one.
+bool takeFileName(const std::string& option, const std::string& value, std::string& path, std::string& error)
 {
-    if (parseNumber(value, highest, number) && number >= lowest)
-        return true;
-    if (highest == std::numeric_limits<uint64_t>::max())
-        error = option + " takes a whole number of " + std::to_string(lowest) + " or more, not " + quoted(value);
+    if (value.empty())
+        error = option + " needs a file name";
     else
-        error = option + " takes a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                ", not " + quoted(value);
-    return false;
+        path = value;
+    return !value.empty();
 }
 
-bool isOption(const std::string& option)
-{
-    static const std::set<std::string> options = {
-        "--seed",      "--frames",  "--keys",       "--summary",    "--png",          "--clip",
-        "--clip-from", "--clip-to", "--clip-every", "--clip-scale", "--clip-quality", "--video",
-        "--computer",  "--until-winner",
-    };
-    return options.count(option) != 0;
-}
-
-// Stores the value of one option that takes one.
-bool takeValue(const std::string& option, const std::string& value, ReplayOptions& options, std::string& error)
+// Takes the option just read, with its value if it has one.
+bool takeOption(const OptionReader& reader, ReplayOptions& options, std::string& error)
 {
     constexpr uint64_t unbounded = std::numeric_limits<uint64_t>::max();
+    const std::string& option = reader.argument();
+    const char* const value = reader.value();
     uint64_t number = 0;
-    if (option == "--seed") {
-        if (!parseRange(option, value, 0, std::numeric_limits<uint32_t>::max(), number, error))
-            return false;
-        options.seed = static_cast<uint32_t>(number);
-    } else if (option == "--frames") {
-        if (!parseRange(option, value, 1, unbounded, options.frames, error))
-            return false;
-    } else if (option == "--clip-from") {
-        if (!parseRange(option, value, 1, unbounded, options.clip.from, error))
-            return false;
-    } else if (option == "--clip-to") {
-        if (!parseRange(option, value, 1, unbounded, options.clip.to, error))
-            return false;
-    } else if (option == "--clip-every") {
-        if (!parseRange(option, value, 1, longestClipEvery, options.clip.every, error))
-            return false;
-    } else if (option == "--clip-scale") {
-        if (value != "1" && value != "2" && value != "4") {
-            error = "--clip-scale takes 1, 2 or 4, not " + quoted(value);
-            return false;
-        }
-        options.clip.scale = value[0] - '0';
-        options.videoScale = options.clip.scale;
-    } else if (option == "--clip-quality") {
-        if (!parseRange(option, value, 0, 100, number, error))
-            return false;
-        options.clip.quality = static_cast<int>(number);
-    } else if (option == "--computer") {
-        if (!addComputerPlayer(value, options.computer, error))
-            return false;
-    } else if (value.empty()) {
-        error = option + " needs a file name";
-        return false;
-    } else if (option == "--keys") {
-        options.keysPath = value;
-    } else if (option == "--png") {
-        options.pngPath = value;
-    } else if (option == "--video") {
-        options.videoPath = value;
-    } else {
-        options.clip.path = value;
+    switch (static_cast<Option>(reader.action())) {
+        case seed:
+            if (!takeWholeNumber(option, value, 0, std::numeric_limits<uint32_t>::max(), number, error))
+                return false;
+            options.seed = static_cast<uint32_t>(number);
+            return true;
+        case frames:
+            return takeWholeNumber(option, value, 1, unbounded, options.frames, error);
+        case from:
+            return takeWholeNumber(option, value, 1, unbounded, options.clip.from, error);
+        case to:
+            return takeWholeNumber(option, value, 1, unbounded, options.clip.to, error);
+        case every:
+            return takeWholeNumber(option, value, 1, longestClipEvery, options.clip.every, error);
+        case scale:
+            if (std::string_view(value) != "1" && std::string_view(value) != "2" && std::string_view(value) != "4") {
+                error = "--clip-scale takes 1, 2 or 4, not " + quoted(value);
+                return false;
+            }
+            options.clip.scale = options.videoScale = value[0] - '0';
+            return true;
+        case quality:
+            if (!takeWholeNumber(option, value, 0, 100, number, error))
+                return false;
+            options.clip.quality = static_cast<int>(number);
+            return true;
+        case computer:
+            return addComputerPlayer(value, options.computer, error);
+        case keys:
+            return takeFileName(option, value, options.keysPath, error);
+        case png:
+            return takeFileName(option, value, options.pngPath, error);
+        case video:
+            return takeFileName(option, value, options.videoPath, error);
+        case clip:
+            return takeFileName(option, value, options.clip.path, error);
+        case summary:
+            options.summary = true;
+            return true;
+        case untilWinner:
+            options.untilWinner = true;
+            return true;
     }
     return true;
 }
 
 // The clip's and the video's options agree with each other.
-bool checkClip(const std::set<std::string>& seen, const ReplayOptions& options, std::string& error)
+bool checkClip(const OptionReader& reader, const ReplayOptions& options, std::string& error)
 {
-    if (options.clip.path.empty() && seen.count("--clip-quality") != 0) {
+    if (options.clip.path.empty() && reader.seen(quality)) {
         error = "--clip-quality needs --clip FILE";
         return false;
     }
     if (options.clip.path.empty() && options.videoPath.empty()) {
-        for (const std::string& option : seen) {
-            if (option.rfind("--clip-", 0) == 0) {
-                error = option + " needs --clip FILE or --video FILE";
+        for (const OptionRow& row : replayOptionTable) {
+            if (std::string_view(row.name).starts_with("--clip-") && reader.seen(row.action)) {
+                error = std::string(row.name) + " needs --clip FILE or --video FILE";
                 return false;
             }
         }
@@ -116,39 +120,29 @@ bool checkClip(const std::set<std::string>& seen, const ReplayOptions& options, 
 bool parseCommandLine(int argc, const char* const* argv, ReplayOptions& options, std::string& error)
 {
     options = ReplayOptions{};
-    std::set<std::string> seen;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "--version") {
-            options.request = option == "--help" ? ReplayOptions::Request::help : ReplayOptions::Request::version;
-            return true;
-        }
-        if (!isOption(option)) {
-            error = "unknown argument " + quoted(option);
-            return false;
-        }
-        // --computer may name one player, then the other.
-        if (!seen.insert(option).second && option != "--computer") {
-            error = option + " given twice";
-            return false;
-        }
-        if (option == "--summary" || option == "--until-winner") {
-            (option == "--summary" ? options.summary : options.untilWinner) = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = option + " needs a value";
-            return false;
-        }
-        if (!takeValue(option, argv[++i], options, error))
+    OptionReader reader(argc, argv, replayOptionTable);
+    OptionRead read = reader.next();
+    for (; read == OptionRead::option; read = reader.next()) {
+        if (!takeOption(reader, options, error))
             return false;
     }
-    options.seedGiven = seen.count("--seed") != 0;
-    options.framesGiven = seen.count("--frames") != 0;
-    if (!checkClip(seen, options, error))
+    if (read == OptionRead::help || read == OptionRead::version) {
+        options.request = read == OptionRead::help ? ReplayOptions::Request::help : ReplayOptions::Request::version;
+        return true;
+    }
+    if (read != OptionRead::end) {
+        const std::string& option = reader.argument();
+        error = read == OptionRead::unknown    ? "unknown argument " + quoted(option)
+                : read == OptionRead::repeated ? option + " given twice"
+                                               : option + " needs a value";
+        return false;
+    }
+    options.seedGiven = reader.seen(seed);
+    options.framesGiven = reader.seen(frames);
+    if (!checkClip(reader, options, error))
         return false;
     // A key script may be a recording that gives them; that is settled once it is read.
-    if (seen.count("--keys") != 0)
+    if (reader.seen(keys))
         return !options.framesGiven || clipStartsInRun(options, error);
     if (!options.seedGiven) {
         error = "--seed is required";
