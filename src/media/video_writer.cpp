@@ -168,7 +168,8 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     encoder->time_base = AVRational{1, framesPerSecond};
     encoder->framerate = AVRational{framesPerSecond, 1};
     encoder->gop_size = 10 * framesPerSecond;  // a key frame every 10 seconds, for seeking
-    encoder->thread_count = 2;
+    // More encoder threads than the 2 cores measured: the frames keep both cores busy while the next is drawn.
+    encoder->thread_count = 4;
     // Full-range BT.601, said so in the stream: all 256 levels of each channel
     // keep more of the screen's hard edges than studio range's 220.
     encoder->color_range = AVCOL_RANGE_JPEG;
