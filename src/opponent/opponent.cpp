@@ -8,19 +8,22 @@
 
 namespace {
 
-// How each level plays: how far it looks, how often it thinks again, how late
-// its keys follow its decisions and how often it picks a plan at random.
+// How each level plays: how far it looks, how often it thinks again (sooner
+// when the heads are near), how late its keys follow its decisions and how
+// often it takes a plan other than its best. A slip is never a plan that the
+// look-ahead saw losing, so that no level throws a match away.
 struct Tuning {
     int horizon;
     int replanEvery;
+    int replanNear;
     int reactionDelay;
-    int errorPerMille;
+    int slipPerMille;
 };
 
 constexpr Tuning tunings[] = {
-    {24, 10, 3, 200},  // easy
-    {24, 8, 2, 100},   // normal
-    {32, 10, 0, 0},    // hard
+    {24, 10, 10, 3, 500},  // easy
+    {32, 10, 6, 2, 250},   // normal
+    {32, 10, 5, 0, 0},     // hard
 };
 
 const Tuning& tuningOf(OpponentLevel level)
@@ -28,8 +31,11 @@ const Tuning& tuningOf(OpponentLevel level)
     return tunings[static_cast<int>(level)];
 }
 
+// Heads nearer than this many pixels on both axes call for quicker thinking.
+constexpr int32_t nearApart = 256;
+
 // A plan holds or releases the key first, then turns it over after `switchAt` frames.
-constexpr int switchTimes[] = {1000, 3, 8, 16};
+constexpr int switchTimes[] = {1000, 3, 8};
 constexpr int switchCount = sizeof switchTimes / sizeof switchTimes[0];
 constexpr int planCount = 2 * switchCount;
 
@@ -44,33 +50,52 @@ constexpr int restartAfter = 100;
 
 constexpr double lostScore = 10000.0;
 
+// Followers within this many pixels of a head (on both axes) threaten it.
+constexpr int32_t threatRange = 48;
+// Per pixel that the heads stand apart beyond 60, when ahead and when not: the
+// computer seeks the fight, the sooner when it has more to spend.
+constexpr double approachAhead = 0.3;
+constexpr double approachBehind = 0.1;
+
 // How well a player stands: hits it can still take, followers it can still spend.
-double standing(const ModelPlayer& p)
+double standing(int32_t damage, int32_t followerCount, bool charged)
 {
-    const double hitsLeft = (20 - p.damage) / 2.0;
-    const double swarm = std::min<int32_t>(p.followerCount, 20);
-    return 3.0 * std::min(hitsLeft, swarm) + hitsLeft + swarm + 0.3 * p.followerCount + (p.charged ? 30.0 : 0.0);
+    const double hitsLeft = (20 - damage) / 2.0;
+    const double swarm = std::min<int32_t>(followerCount, 20);
+    return 3.0 * std::min(hitsLeft, swarm) + hitsLeft + swarm + 0.3 * followerCount + (charged ? 30.0 : 0.0);
 }
 
-// How closely a swarm threatens a head: each follower counts more the nearer it comes.
-double threat(const ModelPlayer& attacker, const ModelPlayer& target)
+double life(int32_t damage, int32_t followerCount)
 {
-    if (!attacker.alive || !target.alive)
+    return std::min<double>((20 - damage) / 2.0, followerCount);
+}
+
+// How closely followers threaten a head: each counts more the nearer it comes.
+double nearness(int32_t fpx, int32_t fpy, int32_t hpx, int32_t hpy)
+{
+    const int32_t d = std::max(std::abs(fpx - hpx), std::abs(fpy - hpy));
+    return d < threatRange ? static_cast<double>(threatRange - d) / threatRange : 0.0;
+}
+
+// My followers' threat to the rival's head, less its followers' threat to mine.
+double threatBalance(const SwarmModel& model, const RivalPath& rival)
+{
+    if (!model.me.alive || !model.rivalAlive)
         return 0.0;
-    const int32_t tx = toPixels(target.x);
-    const int32_t ty = toPixels(target.y);
+    const int t = model.played;
+    const int32_t rx = toPixels(rival.headX[t]);
+    const int32_t ry = toPixels(rival.headY[t]);
+    const int32_t mx = toPixels(model.me.x);
+    const int32_t my = toPixels(model.me.y);
     double sum = 0.0;
-    for (int32_t f = 0; f < attacker.followerCount; ++f) {
-        const int32_t d = std::max(std::abs(toPixels(attacker.followers[f].x) - tx),
-                                   std::abs(toPixels(attacker.followers[f].y) - ty));
-        if (d < 128)
-            sum += (128 - d) / 128.0;
+    for (int32_t f = 0; f < model.me.followerCount; ++f)
+        sum += nearness(toPixels(model.me.followers[f].x), toPixels(model.me.followers[f].y), rx, ry);
+    for (int32_t f = 0; f < rival.followerCount; ++f) {
+        if ((model.rivalSpent >> f & 1) == 0)
+            sum -= nearness(rival.followerX[t - 1][f], rival.followerY[t - 1][f], mx, my);
     }
     return sum;
 }
-
-// Per pixel that the heads stand apart beyond 60: draws the computer to the fight.
-constexpr double approachWeight = 0.02;
 
 }  // namespace
 
@@ -116,7 +141,12 @@ bool Opponent::decide(const GameState& game, int32_t frame)
     winnerFrames = 0;
     if (!game.players[index].alive)
         return false;
-    if (planAge >= tuningOf(level).replanEvery) {
+    const Player& me = game.players[index];
+    const Player& rival = game.players[1 - index];
+    const int32_t apart =
+        std::max(std::abs(toPixels(me.x) - toPixels(rival.x)), std::abs(toPixels(me.y) - toPixels(rival.y)));
+    const Tuning& tuning = tuningOf(level);
+    if (planAge >= (apart < nearApart ? tuning.replanNear : tuning.replanEvery)) {
         plan = choosePlan(game, frame);
         planAge = 0;
     }
@@ -126,45 +156,56 @@ bool Opponent::decide(const GameState& game, int32_t frame)
 int Opponent::choosePlan(const GameState& game, int32_t frame)
 {
     const Tuning& tuning = tuningOf(level);
-    if (tuning.errorPerMille > 0 && random.next() % 1000 < tuning.errorPerMille)
-        return random.next() % planCount;
-    const SwarmModel start = SwarmModel::of(game, frame);
+    // The rival is expected to let its key go: its swarm then stays closest about its head.
+    const bool rivalKeys[modelHorizonLimit] = {};
+    const int delay = tuning.reactionDelay;
+    const RivalPath rival = RivalPath::play(game, 1 - index, frame, delay + tuning.horizon, rivalKeys);
+    // A late player plans from where the keys it has already decided will take it.
+    SwarmModel start = SwarmModel::of(game, index, frame, rival);
+    ModelEvents coming;
+    for (int t = 0; t < delay; ++t)
+        start.step(rival, pending[t], coming);
+    double scores[planCount];
     int best = 0;
-    double bestScore = 0.0;
     for (int p = 0; p < planCount; ++p) {
-        const double score = tryPlan(start, p);
-        if (p == 0 || score > bestScore) {
+        scores[p] = tryPlan(start, rival, p);
+        if (scores[p] > scores[best])
             best = p;
-            bestScore = score;
-        }
     }
-    return best;
+    if (tuning.slipPerMille == 0 || random.next() % 1000 >= tuning.slipPerMille)
+        return best;
+    int notLosing[planCount];
+    int count = 0;
+    for (int p = 0; p < planCount; ++p) {
+        if (scores[p] > -lostScore / 4)
+            notLosing[count++] = p;
+    }
+    return count == 0 ? best : notLosing[random.next() % count];
 }
 
-double Opponent::tryPlan(const SwarmModel& start, int p) const
+double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
 {
-    const int rival = 1 - index;
     SwarmModel model = start;
     ModelEvents events;
     double shaping = 0.0;
-    const int horizon = tuningOf(level).horizon;
-    for (int t = 0; t < horizon; ++t) {
-        bool held[playerCount] = {};
-        held[index] = planKey(p, t);
-        model.step(held, events);
+    for (int t = 0; model.played < rival.frames; ++t) {
+        model.step(rival, planKey(p, t), events);
         if (t % 8 == 7)
-            shaping +=
-                threat(model.players[index], model.players[rival]) - threat(model.players[rival], model.players[index]);
+            shaping += threatBalance(model, rival);
     }
-    const ModelPlayer& me = model.players[index];
-    const ModelPlayer& them = model.players[rival];
-    const int32_t apart =
-        std::max(std::abs(toPixels(me.x) - toPixels(them.x)), std::abs(toPixels(me.y) - toPixels(them.y)));
-    if (!me.alive)
-        return them.alive ? -lostScore : -lostScore / 2;  // both out: nobody wins
-    if (!them.alive)
+    const ModelPlayer& me = model.me;
+    const bool meOut = !me.alive || me.damage >= 20;
+    if (meOut)
+        return model.rivalAlive ? -lostScore : -lostScore / 2;  // both out: nobody wins
+    if (!model.rivalAlive)
         return lostScore;
-    const double approach = -approachWeight * std::max(0, apart - 60);
-    return approach + 10.0 * (standing(model.players[index]) - standing(model.players[rival])) + shaping +
-           3.0 * (events.recruits[index] + events.mends[index]);
+    const int t = model.played;
+    const int32_t apart = std::max(std::abs(toPixels(me.x) - toPixels(rival.headX[t])),
+                                   std::abs(toPixels(me.y) - toPixels(rival.headY[t])));
+    const bool ahead = life(me.damage, me.followerCount) >= life(model.rivalDamage, model.rivalLeft);
+    const double approach = -(ahead ? approachAhead : approachBehind) * std::max(0, apart - 60);
+    return approach +
+           10.0 * (standing(me.damage, me.followerCount, me.charged) -
+                   standing(model.rivalDamage, model.rivalLeft, rival.charged)) +
+           shaping + 3.0 * (events.recruits + events.mends);
 }

@@ -28,13 +28,13 @@ public:
 private:
     bool decide(const GameState& game, int32_t frame);
     int choosePlan(const GameState& game, int32_t frame);
-    double tryPlan(const SwarmModel& start, int plan) const;
+    double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan) const;
 
     int index;
     OpponentLevel level;
     RandomStream random;
     int plan = 0;
-    int planAge = 1000;  // frames played since the plan was chosen; none chosen yet
+    int planAge = 1000;    // frames played since the plan was chosen; none chosen yet
     int winnerFrames = 0;  // frames of the winner screen so far
     // Keys decided but not yet pressed, for a player who reacts late.
     static constexpr int delayLimit = 16;

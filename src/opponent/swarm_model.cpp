@@ -56,7 +56,8 @@ int32_t pullTowards(int32_t v, int32_t offset)
     return offset > 0 ? v - 1 : offset < 0 ? v + 1 : v;
 }
 
-void moveHead(ModelPlayer& p, bool keyHeld, int32_t frame)
+// The head's frame as the rules play it (frame: that frame's frameCounter).
+void stepHead(ModelPlayer& p, bool keyHeld, int32_t frame)
 {
     p.x += p.vx;
     p.y += p.vy;
@@ -145,10 +146,14 @@ inline void moveFollower(const ModelPlayer& p, Mote& f, bool attract)
         f.vy += dy > 0 ? 1 : -1;
 }
 
-inline bool touches(const Mote& f, const ModelPlayer& rival)
+inline int32_t reachOf(int32_t radius)
 {
-    const int32_t reach = toPixels(rival.radius) + hitReach;
-    return std::abs(toPixels(f.x) - toPixels(rival.x)) < reach && std::abs(toPixels(f.y) - toPixels(rival.y)) < reach;
+    return toPixels(radius) + hitReach;
+}
+
+inline bool touches(int32_t fpx, int32_t fpy, int32_t hpx, int32_t hpy, int32_t reach)
+{
+    return std::abs(fpx - hpx) < reach && std::abs(fpy - hpy) < reach;
 }
 
 void removeFollower(ModelPlayer& p, int32_t index)
@@ -158,75 +163,121 @@ void removeFollower(ModelPlayer& p, int32_t index)
     --p.followerCount;
 }
 
-void mend(ModelPlayer& p)
+void mend(int32_t& damage)
 {
-    if (p.damage > 0)
-        p.damage -= 2;
+    if (damage > 0)
+        damage -= 2;
+}
+
+// A player as the model holds it: the head, its ring and up to modelFollowerLimit followers.
+ModelPlayer modelOf(const Player& from)
+{
+    ModelPlayer to;
+    to.x = from.x;
+    to.y = from.y;
+    to.vx = from.vx;
+    to.vy = from.vy;
+    to.baseRadius = from.baseRadius;
+    to.radius = from.radius;
+    to.radiusSpeed = from.radiusSpeed;
+    to.growing = from.growing;
+    to.charged = from.charged;
+    to.alive = from.alive;
+    to.damage = from.damageLevel();
+    to.followerCount = from.getFollowerCount() < modelFollowerLimit ? from.getFollowerCount() : modelFollowerLimit;
+    for (int32_t f = 0; f < to.followerCount; ++f)
+        to.followers[f] = from.follower(f);
+    return to;
 }
 
 }  // namespace
 
-SwarmModel SwarmModel::of(const GameState& game, int32_t nextFrame)
+RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int frames, const bool* held)
+{
+    RivalPath path;
+    path.index = rival;
+    path.frames = frames < modelHorizonLimit ? frames : modelHorizonLimit;
+    if (game.players == nullptr)
+        return path;
+    ModelPlayer p = modelOf(game.players[rival]);
+    path.alive = p.alive;
+    path.charged = p.charged;
+    path.damage = p.damage;
+    path.followerCount = p.followerCount;
+    path.headX[0] = p.x;
+    path.headY[0] = p.y;
+    path.headReach[0] = reachOf(p.radius);
+    for (int t = 0; t < path.frames; ++t) {
+        stepHead(p, held[t], frame + t);
+        path.headX[t + 1] = p.x;
+        path.headY[t + 1] = p.y;
+        path.headReach[t + 1] = reachOf(p.radius);
+        for (int32_t f = 0; f < p.followerCount; ++f) {
+            moveFollower(p, p.followers[f], !held[t]);
+            path.followerX[t][f] = toPixels(p.followers[f].x);
+            path.followerY[t][f] = toPixels(p.followers[f].y);
+        }
+    }
+    return path;
+}
+
+SwarmModel SwarmModel::of(const GameState& game, int me, int32_t nextFrame, const RivalPath& rival)
 {
     SwarmModel model;
     model.frame = nextFrame;
+    model.meIndex = me;
+    model.rivalAlive = rival.alive;
+    model.rivalDamage = rival.damage;
+    model.rivalLeft = rival.followerCount;
     if (game.players == nullptr)
         return model;
-    for (int i = 0; i < playerCount; ++i) {
-        const Player& from = game.players[i];
-        ModelPlayer& to = model.players[i];
-        to.x = from.x;
-        to.y = from.y;
-        to.vx = from.vx;
-        to.vy = from.vy;
-        to.baseRadius = from.baseRadius;
-        to.radius = from.radius;
-        to.radiusSpeed = from.radiusSpeed;
-        to.growing = from.growing;
-        to.charged = from.charged;
-        to.alive = from.alive;
-        to.damage = from.damageLevel();
-        to.followerCount = from.getFollowerCount() < modelFollowerLimit ? from.getFollowerCount() : modelFollowerLimit;
-        for (int32_t f = 0; f < to.followerCount; ++f)
-            to.followers[f] = from.follower(f);
-    }
+    model.me = modelOf(game.players[me]);
+    const Player& other = game.players[rival.index];
     // Only pickups that a head might reach within a look-ahead.
     for (int s = 0; s < PickupPool::slotsInPlay && model.pickupCount < modelPickupLimit; ++s) {
         const Mote& pickup = game.pickups.slot(s);
-        bool near = false;
-        for (const ModelPlayer& p : model.players) {
-            near = near ||
-                   (p.alive && std::abs(p.x - pickup.x) < pickupInterest && std::abs(p.y - pickup.y) < pickupInterest);
-        }
-        if (pickup.x >= 0 && near)
+        const bool nearMe = model.me.alive && std::abs(model.me.x - pickup.x) < pickupInterest &&
+                            std::abs(model.me.y - pickup.y) < pickupInterest;
+        const bool nearRival = other.alive && std::abs(other.x - pickup.x) < pickupInterest &&
+                               std::abs(other.y - pickup.y) < pickupInterest;
+        if (pickup.x >= 0 && (nearMe || nearRival))
             model.pickups[model.pickupCount++] = pickup;
     }
     return model;
 }
 
-void SwarmModel::step(const bool held[playerCount], ModelEvents& events)
+void SwarmModel::step(const RivalPath& rival, bool held, ModelEvents& events)
 {
-    for (int i = 0; i < playerCount; ++i) {
-        if (players[i].alive)
-            turn(i, held[i], events);
+    // Player 0 takes its turn first in every frame.
+    if (meIndex == 0) {
+        myTurn(rival, held, events);
+        rivalTurn(rival, events);
+    } else {
+        rivalTurn(rival, events);
+        myTurn(rival, held, events);
     }
-    movePickups(events);
+    movePickups(rival, events);
     ++frame;
+    ++played;
 }
 
-void SwarmModel::turn(int index, bool keyHeld, ModelEvents& events)
+void SwarmModel::myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& events)
 {
-    ModelPlayer& p = players[index];
-    ModelPlayer& rival = players[1 - index];
-    moveHead(p, keyHeld, frame);
+    if (!me.alive)
+        return;
+    ModelPlayer& p = me;
+    stepHead(p, keyHeld, frame);
+    // The rival's head as it stands during this turn: moved already when it plays first.
+    const int at = meIndex == 0 ? played : played + 1;
     for (int32_t f = 0; f < p.followerCount; ++f) {
         moveFollower(p, p.followers[f], !keyHeld);
-        if (rival.alive && touches(p.followers[f], rival)) {
+        if (rivalAlive && touches(toPixels(p.followers[f].x), toPixels(p.followers[f].y), toPixels(rival.headX[at]),
+                                  toPixels(rival.headY[at]), rival.headReach[at])) {
             removeFollower(p, f);
-            ++events.hitsDealt[index];
+            ++events.hitsDealt;
             if (!rival.charged) {
-                rival.damage += 2;
-                mend(p);
+                rivalDamage += 2;
+                mend(p.damage);
             }
         }
     }
@@ -236,33 +287,61 @@ void SwarmModel::turn(int index, bool keyHeld, ModelEvents& events)
         p.alive = false;
 }
 
-void SwarmModel::movePickups(ModelEvents& events)
+void SwarmModel::rivalTurn(const RivalPath& rival, ModelEvents& events)
 {
+    if (!rivalAlive)
+        return;
+    if (me.alive) {
+        const int32_t hx = toPixels(me.x);
+        const int32_t hy = toPixels(me.y);
+        const int32_t reach = reachOf(me.radius);
+        for (int32_t f = 0; f < rival.followerCount; ++f) {
+            if ((rivalSpent >> f & 1) != 0 ||
+                !touches(rival.followerX[played][f], rival.followerY[played][f], hx, hy, reach))
+                continue;
+            rivalSpent |= uint64_t{1} << f;
+            --rivalLeft;
+            ++events.hitsTaken;
+            if (!me.charged) {
+                me.damage += 2;
+                mend(rivalDamage);
+            }
+        }
+    }
+    if (rivalDamage >= outDamage || rivalLeft == 0)
+        rivalAlive = false;
+}
+
+void SwarmModel::movePickups(const RivalPath& rival, ModelEvents& events)
+{
+    const int32_t rx = rival.headX[played + 1];
+    const int32_t ry = rival.headY[played + 1];
     for (int k = 0; k < pickupCount;) {
         Mote& pickup = pickups[k];
         pickup.x += pickup.vx;
         pickup.y += pickup.vy;
         bounce(pickup);
-        int collector = -1;
-        for (int i = 0; i < playerCount && collector < 0; ++i) {
-            const ModelPlayer& p = players[i];
-            const int64_t dx = p.x - pickup.x;
-            const int64_t dy = p.y - pickup.y;
-            if (p.alive && dx * dx + dy * dy < collectReachSquared)
-                collector = i;
-        }
-        if (collector < 0) {
+        const int64_t mx = me.x - pickup.x;
+        const int64_t my = me.y - pickup.y;
+        const int64_t ox = rx - pickup.x;
+        const int64_t oy = ry - pickup.y;
+        const bool mine = me.alive && mx * mx + my * my < collectReachSquared;
+        const bool theirs = rivalAlive && ox * ox + oy * oy < collectReachSquared;
+        // On a tie the lower index collects.
+        const bool toMe = mine && (!theirs || meIndex == 0);
+        if (!mine && !theirs) {
             ++k;
             continue;
         }
-        ModelPlayer& p = players[collector];
-        if (pickup.kind != 0) {
-            mend(p);
-            ++events.mends[collector];
-        } else {
-            ++events.recruits[collector];
-            if (p.followerCount < modelFollowerLimit)
-                p.followers[p.followerCount++] = pickup;
+        if (toMe && pickup.kind != 0) {
+            mend(me.damage);
+            ++events.mends;
+        } else if (toMe) {
+            ++events.recruits;
+            if (me.followerCount < modelFollowerLimit)
+                me.followers[me.followerCount++] = pickup;
+        } else if (pickup.kind != 0) {
+            mend(rivalDamage);
         }
         pickups[k] = pickups[--pickupCount];
     }

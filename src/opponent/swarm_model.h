@@ -27,27 +27,63 @@ struct ModelPlayer {
     Mote followers[modelFollowerLimit];
 };
 
-// What one frame of the model brought about, for the player who looks ahead.
-struct ModelEvents {
-    int hitsDealt[playerCount] = {};  // followers of each player spent on the rival
-    int recruits[playerCount] = {};   // white pickups collected
-    int mends[playerCount] = {};      // pink pickups collected
+// The longest look-ahead the model plays.
+constexpr int modelHorizonLimit = 40;
+
+// The rival's side of a look-ahead, played once with the key it is expected to
+// hold: its head and swarm do not depend on what the looking player does, only
+// which of its followers are spent does, and each plan keeps that for itself.
+struct RivalPath {
+    int index = 0;  // the rival's player index
+    int frames = 0;
+    bool alive = false;
+    bool charged = false;
+    int32_t damage = 0;
+    int32_t followerCount = 0;
+    // The head (eighths of a pixel) before frame t's move at [t], after it at [t + 1].
+    int32_t headX[modelHorizonLimit + 1] = {};
+    int32_t headY[modelHorizonLimit + 1] = {};
+    int32_t headReach[modelHorizonLimit + 1] = {};  // pixels within which a follower touches it
+    // Each follower's pixel after frame t's move.
+    int32_t followerX[modelHorizonLimit][modelFollowerLimit];
+    int32_t followerY[modelHorizonLimit][modelFollowerLimit];
+
+    // rival: player index; frame: the frameCounter of the first frame; held[t]: its key in frame t.
+    static RivalPath play(const GameState& game, int rival, int32_t frame, int frames, const bool* held);
 };
 
+// What the look-ahead brought about, for the player who looks ahead.
+struct ModelEvents {
+    int hitsDealt = 0;  // followers spent on the rival
+    int hitsTaken = 0;
+    int recruits = 0;  // white pickups collected
+    int mends = 0;     // pink pickups collected
+};
+
+// One line of play: the looking player moved with the keys of one plan, set
+// against a rival path.
 class SwarmModel {
 public:
-    ModelPlayer players[playerCount];
+    ModelPlayer me;
+    int meIndex = 0;
+    // The rival as this line of play leaves it.
+    bool rivalAlive = false;
+    int32_t rivalDamage = 0;
+    int32_t rivalLeft = 0;    // followers not yet spent
+    uint64_t rivalSpent = 0;  // bit f: follower f of the path is spent
     int pickupCount = 0;
     Mote pickups[modelPickupLimit];
     int32_t frame = 0;  // the frameCounter of the next frame the model plays
+    int played = 0;     // frames played so far, the index into the rival path
 
-    // The game as it stands, with frame as the counter of the frame about to be played.
-    static SwarmModel of(const GameState& game, int32_t frame);
+    // The game as it stands for player me, with frame as the counter of the frame about to be played.
+    static SwarmModel of(const GameState& game, int me, int32_t frame, const RivalPath& rival);
 
-    // One frame of play with these keys held; adds what happened to events.
-    void step(const bool held[playerCount], ModelEvents& events);
+    // One frame of play with the looking player's key held or not; adds what happened to events.
+    void step(const RivalPath& rival, bool held, ModelEvents& events);
 
 private:
-    void turn(int index, bool keyHeld, ModelEvents& events);
-    void movePickups(ModelEvents& events);
+    void myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& events);
+    void rivalTurn(const RivalPath& rival, ModelEvents& events);
+    void movePickups(const RivalPath& rival, ModelEvents& events);
 };

@@ -57,16 +57,17 @@ GameState lastFollowerSituation(int me)
     return game;
 }
 
-GameState swarmBesideRivalSituation(int me)
+GameState rivalBetweenSituation(int me)
 {
-    // One hit from the end, our head rests at (600, 384) while our whole swarm
-    // sits at (530, 384), 50 pixels short of the rival's tight swarm: even a
-    // short hold sets our head going through our swarm into theirs.
+    // One hit from the end, our head rests at (600, 384) and our swarm at
+    // (400, 384), with the rival and its tight swarm at (500, 384) between them:
+    // holding drags our head through their swarm, while letting go brings our
+    // swarm back through the rival's head.
     GameState game = matchInPlay();
-    setUpPlayer(game.players[1 - me], 480, 384, 10, 0.0);
+    setUpPlayer(game.players[1 - me], 500, 384, 10, 0.0);
     setUpPlayer(game.players[me], 600, 384, 10, 18.0);
     for (int32_t f = 0; f < 10; ++f)
-        game.players[me].follower(f).x = toEighths(530);
+        game.players[me].follower(f).x = toEighths(400);
     return game;
 }
 
@@ -77,15 +78,35 @@ TEST(Opponent, ChoosesThePlainKey)
     const std::vector<Situation> situations = {
         {"last follower strikes", 0, true},
         {"last follower strikes", 1, true},
-        {"swarm beside rival", 0, false},
-        {"swarm beside rival", 1, false},
+        {"rival between", 0, false},
+        {"rival between", 1, false},
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(std::string(s.name) + " as player " + std::to_string(s.me + 1));
-        const GameState game = std::string(s.name) == "last follower strikes" ? lastFollowerSituation(s.me)
-                                                                              : swarmBesideRivalSituation(s.me);
+        const GameState game =
+            std::string(s.name) == "last follower strikes" ? lastFollowerSituation(s.me) : rivalBetweenSituation(s.me);
         Opponent opponent(s.me, OpponentLevel::hard, 1);
         EXPECT_EQ(opponent.keyFor(game, frameCounter), s.expectHeld);
+    }
+}
+
+TEST(Opponent, SlipsNeverTakeAPlanItSeesLosing)
+{
+    // Where holding on for more than a few frames loses the match, the easy
+    // level (late by three frames, slipping often) at most taps the key, for
+    // every seed of its own stream: a slip is never a plan it sees losing.
+    buildFieldOnce();
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const GameState game = rivalBetweenSituation(0);
+        Opponent opponent(0, OpponentLevel::easy, seed);
+        for (int32_t frame = 1001; frame <= 1013; ++frame) {
+            const bool held = opponent.keyFor(game, frame);
+            // Three late frames, then at most a tap of three.
+            if (frame <= 1003 || frame >= 1007) {
+                EXPECT_FALSE(held) << "frame " << frame;
+            }
+        }
     }
 }
 
