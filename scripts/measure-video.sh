@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures ringmote-replay --video on a busy match of two players tapping:
-# wall time and peak memory (/usr/bin/time), file size, and the PSNR of sampled
+# wall time, CPU time (user + system) and peak memory (/usr/bin/time), file size, and the PSNR of sampled
 # decoded frames against --png pictures of the same frames (ffmpeg's psnr
 # filter, RGB). Needs the ffmpeg program, for measuring only.
 # Usage: measure-video.sh REPLAY [FRAMES [FILE.mp4|FILE.webm [EVERY]]]
@@ -24,9 +24,9 @@ while frame < int(sys.argv[1]):
 PY
 
 video="$work/$name"
-/usr/bin/time -f "%e %M" -o "$work/time" "$replay" --seed 7 --frames "$frames" --keys "$work/busy.keys" --summary \
+/usr/bin/time -f "%e %U %S %M" -o "$work/time" "$replay" --seed 7 --frames "$frames" --keys "$work/busy.keys" --summary \
   --video "$video" >/dev/null
-read -r wall rss <"$work/time"
+read -r wall user system rss <"$work/time"
 bytes=$(stat -c %s "$video")
 
 # Decoded frame n (from 0) is frame n + 1 of the run.
@@ -43,7 +43,8 @@ for decoded in "$work"/decoded-*.png; do
   [ -n "${VERBOSE:-}" ] && echo "frame $frame: $psnr dB" >&2
   sum=$(echo "$sum + $psnr" | bc -l)
 done
-printf 'frames %d  seconds of play %.1f  wall %.2f s (%.2fx real time)  max RSS %d KB  size %.2f MB (%.2f MB a minute)  PSNR %.2f dB (mean of %d frames)\n' \
-  "$frames" "$(echo "$frames / 30" | bc -l)" "$wall" "$(echo "$frames / 30 / $wall" | bc -l)" "$rss" \
+printf 'frames %d  seconds of play %.1f  wall %.2f s (%.2fx real time)  CPU %.2f s  max RSS %d KB  size %.2f MB (%.2f MB a minute)  PSNR %.2f dB (mean of %d frames)\n' \
+  "$frames" "$(echo "$frames / 30" | bc -l)" "$wall" "$(echo "$frames / 30 / $wall" | bc -l)" \
+  "$(echo "$user + $system" | bc -l)" "$rss" \
   "$(echo "$bytes / 1000000" | bc -l)" "$(echo "$bytes / 1000000 * 1800 / $frames" | bc -l)" \
   "$(echo "$sum / $count" | bc -l)" "$count"

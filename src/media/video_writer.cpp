@@ -1,5 +1,7 @@
 #include "media/video_writer.h"
 
+#include "media/yuv_conversion.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -67,21 +69,34 @@ int64_t seekBytes(void* opaque, int64_t offset, int whence)
     return ftello(file);
 }
 
-// The encoder's settings, chosen for this game's screen: hard-edged bands of one
-// colour, blue among them, and a sweep that changes most of the screen every
-// frame. Chroma at full resolution (4:4:4): halved chroma smears a blue edge
-// into black whatever the bit rate. For H.264, x264's veryfast search tuned for
-// fidelity (no psycho-visual or adaptive quantisation, which move bits away
-// from hard edges), two reference frames and trellis quantisation, which buy
-// size back at little cost; fast enough to encode twice as fast as it plays.
+// The encoder's settings, chosen by measuring a busy match for size, PSNR
+// against the screen and time (the README gives the figures). The screen is
+// hard-edged bands of one colour, saturated ones among them, and a sweep that
+// changes much of it every frame. Chroma at full resolution (4:4:4): halved
+// chroma smears a blue edge into black whatever the bit rate (4.7 dB less at the same CRF).
+// For H.264, x264's veryfast search tuned for fidelity: no psycho-visual or
+// adaptive quantisation, which move bits away from hard edges; two reference
+// frames, trellis quantisation and a finer sub-pixel search (subme 4), which
+// buy more quality than they cost in size; a lighter deblocking filter, which
+// keeps edges sharp. Chroma a little coarser than luma (offset 3): finer chroma
+// costs more bytes than the dB it brings back.
 bool configure(AVCodecContext* encoder, VideoFormat format)
 {
     void* options = encoder->priv_data;
     if (format == VideoFormat::mp4)
-        return av_opt_set(options, "preset", "veryfast", 0) >= 0 && av_opt_set(options, "crf", "26", 0) >= 0 &&
-               av_opt_set(options, "x264-params", "aq-mode=0:psy=0:ref=2:trellis=1:chroma-qp-offset=3", 0) >= 0;
+        return av_opt_set(options, "preset", "veryfast", 0) >= 0 && av_opt_set(options, "crf", "27", 0) >= 0 &&
+               av_opt_set(options, "deblock", "-1:-1", 0) >= 0 &&
+               av_opt_set(options, "x264-params", "aq-mode=0:psy=0:ref=2:trellis=1:subme=4:chroma-qp-offset=3", 0) >= 0;
+    // VP9 at its real-time speed, at the CRF that keeps the same 38 dB as the H.264.
     return av_opt_set(options, "deadline", "realtime", 0) >= 0 && av_opt_set(options, "cpu-used", "8", 0) >= 0 &&
-           av_opt_set(options, "crf", "30", 0) >= 0 && av_opt_set(options, "row-mt", "1", 0) >= 0;
+           av_opt_set(options, "crf", "35", 0) >= 0 && av_opt_set(options, "row-mt", "1", 0) >= 0;
+}
+
+PixelBytes bytesOf(PixelLayout layout)
+{
+    if (layout == PixelLayout::bgrx)
+        return PixelBytes{2, 1, 0, 4};
+    return PixelBytes{0, 1, 2, 3};
 }
 
 }  // namespace
@@ -153,7 +168,8 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     encoder->time_base = AVRational{1, framesPerSecond};
     encoder->framerate = AVRational{framesPerSecond, 1};
     encoder->gop_size = 10 * framesPerSecond;  // a key frame every 10 seconds, for seeking
-    encoder->thread_count = 2;
+    // More encoder threads than the 2 cores measured: the frames keep both cores busy while the next is drawn.
+    encoder->thread_count = 4;
     // Full-range BT.601, said so in the stream: all 256 levels of each channel
     // keep more of the screen's hard edges than studio range's 220.
     encoder->color_range = AVCOL_RANGE_JPEG;
@@ -213,20 +229,20 @@ bool VideoWriter::addFrame(const uint8_t* pixels, size_t stride, PixelLayout lay
         return fail(error, "the video was not started");
     if (tick <= lastTick)
         return fail(error, "video frames out of order");
-    // Shrinking averages each block, as clips do; at full size only the colours are converted.
-    const AVPixelFormat source = layout == PixelLayout::bgrx ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_RGB24;
-    // The full-range form of the encoder's format (deprecated as a format, still how swscale is told the range).
-    converter = sws_getCachedContext(converter, settings.width, settings.height, source, encoder->width,
-                                     encoder->height, AV_PIX_FMT_YUVJ444P, settings.scale == 1 ? SWS_POINT : SWS_AREA,
-                                     nullptr, nullptr, nullptr);
-    if (converter == nullptr)
-        return fail(error, "cannot convert the screen for the video");
     int status = av_frame_make_writable(frame);
     if (status < 0)
         return fail(error, "out of memory for a video frame");
-    const uint8_t* const rows[1] = {pixels};
-    const int strides[1] = {static_cast<int>(stride)};
-    sws_scale(converter, rows, strides, 0, settings.height, frame->data, frame->linesize);
+    if (settings.scale == 1) {
+        // At full size only the colours change, converted here at a fraction of swscale's cost.
+        YuvPlanes planes;
+        for (int plane = 0; plane < 3; ++plane) {
+            planes.rows[plane] = frame->data[plane];
+            planes.strides[plane] = frame->linesize[plane];
+        }
+        convertToYuv444(pixels, stride, bytesOf(layout), settings.width, settings.height, planes);
+    } else if (!shrink(pixels, stride, layout, error)) {
+        return false;
+    }
     frame->pts = tick;
     status = avcodec_send_frame(encoder, frame);
     if (status < 0)
@@ -234,6 +250,21 @@ bool VideoWriter::addFrame(const uint8_t* pixels, size_t stride, PixelLayout lay
     lastTick = tick;
     ++frameCount;
     return drain(false, error);
+}
+
+// Shrinking averages each block, as clips do.
+bool VideoWriter::shrink(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error)
+{
+    const AVPixelFormat source = layout == PixelLayout::bgrx ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_RGB24;
+    // The full-range form of the encoder's format (deprecated as a format, still how swscale is told the range).
+    converter = sws_getCachedContext(converter, settings.width, settings.height, source, encoder->width,
+                                     encoder->height, AV_PIX_FMT_YUVJ444P, SWS_AREA, nullptr, nullptr, nullptr);
+    if (converter == nullptr)
+        return fail(error, "cannot convert the screen for the video");
+    const uint8_t* const rows[1] = {pixels};
+    const int strides[1] = {static_cast<int>(stride)};
+    sws_scale(converter, rows, strides, 0, settings.height, frame->data, frame->linesize);
+    return true;
 }
 
 // Moves every packet the encoder has ready into the container.

@@ -52,6 +52,7 @@ public:
     int frames() const { return frameCount; }
 
 private:
+    bool shrink(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error);
     bool drain(bool flushing, std::string& error);
     void release();
 
