@@ -71,6 +71,24 @@ GameState rivalBetweenSituation(int me)
     return game;
 }
 
+GameState strikeWhenRivalHoldsSituation(int me)
+{
+    // One hit from the end, our head rests at (500, 384) with our swarm to the
+    // left at (400, 384). The rival's head is 150 pixels to the right, one of its
+    // followers flying straight at us from 60 pixels away: let go, the rival
+    // pulls it back short of us; held, it strikes. Holding our own key draws our
+    // head left towards our swarm, out of its way.
+    GameState game = matchInPlay();
+    setUpPlayer(game.players[me], 500, 384, 10, 18.0);
+    for (int32_t f = 0; f < 10; ++f)
+        game.players[me].follower(f).x = toEighths(400);
+    setUpPlayer(game.players[1 - me], 650, 384, 10, 0.0);
+    Mote& striker = game.players[1 - me].follower(1);
+    striker.x = toEighths(560);
+    striker.vx = -30;
+    return game;
+}
+
 TEST(Opponent, ChoosesThePlainKey)
 {
     buildFieldOnce();
@@ -80,11 +98,15 @@ TEST(Opponent, ChoosesThePlainKey)
         {"last follower strikes", 1, true},
         {"rival between", 0, false},
         {"rival between", 1, false},
+        {"strike when the rival holds", 0, true},
+        {"strike when the rival holds", 1, true},
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(std::string(s.name) + " as player " + std::to_string(s.me + 1));
-        const GameState game =
-            std::string(s.name) == "last follower strikes" ? lastFollowerSituation(s.me) : rivalBetweenSituation(s.me);
+        const std::string name = s.name;
+        const GameState game = name == "last follower strikes" ? lastFollowerSituation(s.me)
+                               : name == "rival between"       ? rivalBetweenSituation(s.me)
+                                                               : strikeWhenRivalHoldsSituation(s.me);
         Opponent opponent(s.me, OpponentLevel::hard, 1);
         EXPECT_EQ(opponent.keyFor(game, frameCounter), s.expectHeld);
     }
