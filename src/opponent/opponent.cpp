@@ -197,10 +197,14 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     const Tuning& tuning = tuningOf(level);
     if (tuning.slipPerMille == 0 || random.next() % 1000 >= tuning.slipPerMille)
         return best;
+    // Near, a slip must not lose against a rival that holds its key either.
+    const bool near = headsApart(game, index) < nearApart;
+    const RivalPath holding = near ? rivalPath(game, frame, true) : RivalPath{};
+    const SwarmModel heldStart = near ? startOf(game, frame, holding) : start;
     int notLosing[planCount];
     int count = 0;
     for (int p = 0; p < planCount; ++p) {
-        if (scores[p] > -lostScore / 4)
+        if (scores[p] > -lostScore / 4 && (!near || tryPlan(heldStart, holding, p) > -lostScore / 4))
             notLosing[count++] = p;
     }
     return count == 0 ? best : notLosing[random.next() % count];
@@ -243,7 +247,10 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
     const int t = model.played;
     const int32_t apart = std::max(std::abs(toPixels(me.x) - toPixels(rival.headX[t])),
                                    std::abs(toPixels(me.y) - toPixels(rival.headY[t])));
-    const bool ahead = life(me.damage, me.followerCount) >= life(model.rivalDamage, model.rivalLeft);
+    // Hits traded one for one leave the damage as it was and cost each side a
+    // follower, so a much smaller swarm is not ahead whatever hits the rival has left.
+    const bool ahead = life(me.damage, me.followerCount) >= life(model.rivalDamage, model.rivalLeft) &&
+                       2 * me.followerCount >= model.rivalLeft;
     const double approach = -(ahead ? approachAhead : approachBehind) * std::max(0, apart - 60);
     return approach +
            10.0 * (standing(me.damage, me.followerCount, me.charged) -
