@@ -39,7 +39,7 @@ done
 [ "$matches" -ge 1 ] && [ "$quit_every" -ge 2 ] || usage
 command -v valgrind >/dev/null || { echo "valgrind-check: valgrind is not installed" >&2; exit 2; }
 [ -x "$replay" ] || { echo "valgrind-check: no replay tool at $replay (build it first)" >&2; exit 2; }
-if nm -C "$replay" 2>/dev/null | grep -q __asan_init; then
+if grep -q __asan_init <(nm -C "$replay" 2>/dev/null); then  # grep -q stops early: no pipe under pipefail
   echo "valgrind-check: $replay is a sanitizer build; valgrind needs a plain one" >&2
   exit 2
 fi
