@@ -5,6 +5,7 @@
 #include "core/frame_counter.h"
 #include "io/log_file.h"
 #include "io/quote.h"
+#include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "match/match.h"
 #include "online/handshake.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 // How long the other machine may stay silent, in the handshake or in play.
 constexpr uint32_t silenceLimitMs = 5000;
 // After the last frame, how long to keep sending until the other machine holds every input.
@@ -39,13 +38,12 @@ static_assert(traceRing > rollbackWindow);
 
 [[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr, "ringmote: %s\n", why.c_str());
-    std::exit(exitUsage);
+    refuseAndExit("ringmote", why, exitRefused);
 }
 
 void say(const std::string& line)
 {
-    std::fprintf(stderr, "ringmote: %s\n", line.c_str());
+    reportLine("ringmote", line);
 }
 
 const std::string ourVersions = versionsOf(helloPacket(RINGMOTE_VERSION, std::nullopt));
@@ -63,7 +61,7 @@ int hostHandshake(NetLink& link, const GameOptions& options, NetEvent& event, ui
     std::string error;
     if (!link.listen(options.port, error)) {
         say(error);
-        return exitUsage;
+        return exitRefused;
     }
     std::printf("ringmote: waiting for a player on UDP port %u\n", static_cast<unsigned>(options.port));
     std::fflush(stdout);
@@ -80,7 +78,7 @@ int hostHandshake(NetLink& link, const GameOptions& options, NetEvent& event, ui
         if (answer.kind == PacketKind::refused) {
             link.leave(goodbyeMs);
             say("the other player runs " + versionsOf(hello) + ", this is " + ourVersions);
-            return exitUsage;
+            return exitRefused;
         }
         link.flush();
         seed = answer.seed;
@@ -94,7 +92,7 @@ int joinHandshake(NetLink& link, const GameOptions& options, NetEvent& event, ui
     std::string error;
     if (!link.connect(options.joinHost, options.port, error)) {
         say(error);
-        return exitUsage;
+        return exitRefused;
     }
     const std::string where = options.joinHost + ":" + std::to_string(options.port);
     bool connected = false;
@@ -110,7 +108,7 @@ int joinHandshake(NetLink& link, const GameOptions& options, NetEvent& event, ui
         } else if (event.kind == NetEvent::Kind::disconnected) {
             say(event.reason == netBusy ? "the game at " + where + " already has two players"
                                         : "the game at " + where + " turned us away");
-            return exitFailure;
+            return exitFailed;
         } else if (event.kind == NetEvent::Kind::received) {
             Packet answer;
             if (!decodePacket(event.data, event.oversize ? 0 : event.size, answer))
@@ -121,12 +119,12 @@ int joinHandshake(NetLink& link, const GameOptions& options, NetEvent& event, ui
             }
             if (answer.kind == PacketKind::refused) {
                 say("the game at " + where + " runs " + versionsOf(answer) + ", this is " + ourVersions);
-                return exitUsage;
+                return exitRefused;
             }
         }
     }
     say(connected ? "the game at " + where + " did not answer the handshake" : "no game answered at " + where);
-    return exitFailure;
+    return exitFailed;
 }
 
 // What the session reports goes to the network, the trace and the recording.
@@ -244,11 +242,11 @@ int playOnline(const GameOptions& options)
     if (!options.tracePath.empty() && !trace.startEmpty(error)) {
         recording.log().abandon();
         say(error);
-        return exitFailure;
+        return exitFailed;
     }
     if (!options.recordPath.empty() && !recording.start(seed, error)) {
         say(error);
-        return exitFailure;
+        return exitFailed;
     }
 
     const Platform platform = livePlatform(options.lowCpu);
@@ -281,19 +279,19 @@ int playOnline(const GameOptions& options)
         session.catchUp(game);
         if (session.outOfStepFrame() != 0) {
             say("out of step at frame " + std::to_string(session.outOfStepFrame()));
-            status = exitFailure;
+            status = exitFailed;
             break;
         }
         if (session.over(game))
             break;
         if (peerGone && peerSaidGoodbye) {
             say("the other player's game ended");
-            status = exitFailure;
+            status = exitFailed;
             break;
         }
         if (peerGone || start - lastHeard >= silenceLimitMs) {
             say("the other player has not been heard from for 5 seconds");
-            status = exitFailure;
+            status = exitFailed;
             break;
         }
         if (caughtStopSignal() != 0) {
@@ -302,7 +300,7 @@ int playOnline(const GameOptions& options)
         }
         if (!online.failure.empty()) {
             say(online.failure);
-            status = exitFailure;
+            status = exitFailed;
             break;
         }
         FrameInput keys = localInput(localPlayer, scripted, session.playedFrame() + 1);
@@ -350,11 +348,11 @@ int playOnline(const GameOptions& options)
 
     if (!options.tracePath.empty() && !trace.close() && status == 0) {
         say(trace.error());
-        status = exitFailure;
+        status = exitFailed;
     }
     if (!options.recordPath.empty() && !recording.finish(session.confirmedFrame()) && status == 0) {
         say(recording.error());
-        status = exitFailure;
+        status = exitFailed;
     }
     expectExit();
     return status;

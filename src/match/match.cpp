@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t startFollowers = 10;
 constexpr int32_t headRadius = 10;
-constexpr int outDamage = 20;
 constexpr int chargeAbove = 30;  // the leader is charged from 31 followers on
 
 struct StartPlace {

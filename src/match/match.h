@@ -3,6 +3,8 @@
 #include "core/frame_input.h"
 #include "match/game_state.h"
 
+constexpr int outDamage = 20;  // a player with this much damage is out
+
 // input: the frame's keys, as the platform handed them in.
 void startMatch(GameState& game);
 void playFrame(GameState& game, const FrameInput& input);

@@ -1,6 +1,7 @@
 #include "opponent/opponent.h"
 
 #include "core/geometry.h"
+#include "match/match.h"
 #include "opponent/swarm_model.h"
 
 #include <algorithm>
@@ -239,7 +240,7 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
             shaping += threatBalance(model, rival);
     }
     const ModelPlayer& me = model.me;
-    const bool meOut = !me.alive || me.damage >= 20;
+    const bool meOut = !me.alive || me.damage >= outDamage;
     if (meOut)
         return model.rivalAlive ? -lostScore : -lostScore / 2;  // both out: nobody wins
     if (!model.rivalAlive)

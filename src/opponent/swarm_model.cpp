@@ -2,17 +2,14 @@
 
 #include "core/geometry.h"
 #include "gfx/field.h"
+#include "match/match.h"
+#include "players/motion_rules.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-constexpr int headMargin = 5;
-constexpr int32_t speedLimit = 30;
-constexpr int roamingPeriod = 10;
-constexpr int hitReach = 5;
-constexpr int outDamage = 20;
 constexpr int64_t collectReachSquared = 300 * 300;
 // How far from a head, on each axis, a pickup is worth following: 256 pixels.
 constexpr int32_t pickupInterest = toEighths(256);
@@ -27,14 +24,14 @@ struct RoamTable {
     RoamTable()
     {
         for (int k = 0; k < 16; ++k) {
-            const double a = k * 6.28 / 16;
-            column[k] = static_cast<int>(std::trunc(16.0 * std::cos(a)));
-            row[k] = static_cast<int>(std::trunc(16.0 * std::sin(a)));
+            const double a = k * fullTurn / 16;
+            column[k] = static_cast<int>(std::trunc(sampleDistance * std::cos(a)));
+            row[k] = static_cast<int>(std::trunc(sampleDistance * std::sin(a)));
         }
         for (int k = -1; k < 16; ++k) {
-            const double b = k * 6.28 / 16;
-            nudgeX[k < 0 ? 16 : k] = 5.0 * std::cos(b);
-            nudgeY[k < 0 ? 16 : k] = 5.0 * std::sin(b);
+            const double b = k * fullTurn / 16;
+            nudgeX[k < 0 ? 16 : k] = nudge * std::cos(b);
+            nudgeY[k < 0 ? 16 : k] = nudge * std::sin(b);
         }
     }
 };
@@ -46,16 +43,6 @@ inline int sampleField(int x, int y)
     return x < 0 || x >= screenWidth || y < 0 || y >= screenHeight ? 0 : fieldMap.intensity(x, y);
 }
 
-int32_t slowDown(int32_t v)
-{
-    return v > speedLimit ? v - 1 : v < -speedLimit ? v + 1 : v;
-}
-
-int32_t pullTowards(int32_t v, int32_t offset)
-{
-    return offset > 0 ? v - 1 : offset < 0 ? v + 1 : v;
-}
-
 // The head's frame as the rules play it (frame: that frame's frameCounter).
 void stepHead(ModelPlayer& p, bool keyHeld, int32_t frame)
 {
@@ -63,12 +50,12 @@ void stepHead(ModelPlayer& p, bool keyHeld, int32_t frame)
     p.y += p.vy;
     const int32_t pr = toPixels(p.radius);
     const int32_t px = toPixels(p.x);
-    if (px < pr + headMargin || px + pr + headMargin >= screenWidth) {
+    if (px < pr + edgeMargin || px + pr + edgeMargin >= screenWidth) {
         p.x -= p.vx;
         p.vx = -p.vx;
     }
     const int32_t py = toPixels(p.y);
-    if (py < pr + headMargin || py + pr + headMargin >= screenHeight) {
+    if (py < pr + edgeMargin || py + pr + edgeMargin >= screenHeight) {
         p.y -= p.vy;
         p.vy = -p.vy;
     }

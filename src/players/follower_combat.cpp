@@ -1,14 +1,9 @@
 #include "core/geometry.h"
 #include "core/random.h"
+#include "players/motion_rules.h"
 #include "players/player.h"
 
 #include <cstdlib>
-
-namespace {
-
-constexpr int hitReach = 5;  // pixels beyond the rival's radius, on each axis
-
-}  // namespace
 
 void Player::moveFollower(int32_t index, bool attract)
 {

@@ -3,40 +3,10 @@
 #include "gfx/erase.h"
 #include "gfx/field.h"
 #include "platform/video.h"
+#include "players/motion_rules.h"
 #include "players/player.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr int edgeMargin = 5;
-constexpr int32_t speedLimit = 30;
-constexpr int roamingPeriod = 10;
-constexpr double fullTurn = 6.28;  // a little short of 2 pi: the samples due south, west and north sit 15 pixels out
-constexpr double sampleDistance = 16.0;
-constexpr double nudge = 5.0;
-
-// Takes one unit off a component that is over the limit.
-int32_t slowDown(int32_t v)
-{
-    if (v > speedLimit)
-        return v - 1;
-    if (v < -speedLimit)
-        return v + 1;
-    return v;
-}
-
-// One unit towards the target, none when level with it.
-int32_t pullTowards(int32_t v, int32_t offset)
-{
-    if (offset > 0)
-        return v - 1;
-    if (offset < 0)
-        return v + 1;
-    return v;
-}
-
-}  // namespace
 
 void Player::moveHead(bool keyHeld)
 {
