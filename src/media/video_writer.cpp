@@ -72,21 +72,27 @@ int64_t seekBytes(void* opaque, int64_t offset, int whence)
 // The encoder's settings, chosen by measuring a busy match for size, PSNR
 // against the screen and time (the README gives the figures). The screen is
 // hard-edged bands of one colour, saturated ones among them, and a sweep that
-// changes much of it every frame. Chroma at full resolution (4:4:4): halved
-// chroma smears a blue edge into black whatever the bit rate (4.7 dB less at the same CRF).
-// For H.264, x264's veryfast search tuned for fidelity: no psycho-visual or
-// adaptive quantisation, which move bits away from hard edges; two reference
-// frames, trellis quantisation and a finer sub-pixel search (subme 4), which
-// buy more quality than they cost in size; a lighter deblocking filter, which
-// keeps edges sharp. Chroma a little coarser than luma (offset 3): finer chroma
-// costs more bytes than the dB it brings back.
+// repaints one-pixel lines 16 apart every frame, each a pixel on from the
+// frame before. Chroma at full resolution (4:4:4): halved chroma smears a blue
+// edge into black whatever the bit rate (4.7 dB less at the same CRF).
+// For H.264, x264's veryfast preset tuned for fidelity: no psycho-visual or
+// adaptive quantisation, which move bits away from hard edges; 4x4 transforms
+// and partitions down to 4x4, which follow one-pixel lines where 8x8 blocks
+// smear them; an uneven multi-hexagon search with sub-pixel refinement 7,
+// which finds the sweep's one-pixel step; always three B-frames, as the sweep
+// changes every frame alike; trellis quantisation and a lighter deblocking
+// filter, which keeps edges sharp. Chroma a little coarser than luma (offset
+// 3): finer chroma costs more bytes than the dB it brings back.
 bool configure(AVCodecContext* encoder, VideoFormat format)
 {
     void* options = encoder->priv_data;
     if (format == VideoFormat::mp4)
-        return av_opt_set(options, "preset", "veryfast", 0) >= 0 && av_opt_set(options, "crf", "27", 0) >= 0 &&
+        return av_opt_set(options, "preset", "veryfast", 0) >= 0 && av_opt_set(options, "crf", "27.5", 0) >= 0 &&
                av_opt_set(options, "deblock", "-1:-1", 0) >= 0 &&
-               av_opt_set(options, "x264-params", "aq-mode=0:psy=0:ref=2:trellis=1:subme=4:chroma-qp-offset=3", 0) >= 0;
+               av_opt_set(options, "x264-params",
+                          "aq-mode=0:psy=0:8x8dct=0:partitions=all:me=umh:subme=7:b-adapt=0:ref=1:trellis=1:"
+                          "chroma-qp-offset=3",
+                          0) >= 0;
     // VP9 at its real-time speed, at the CRF that keeps the same 38 dB as the H.264.
     return av_opt_set(options, "deadline", "realtime", 0) >= 0 && av_opt_set(options, "cpu-used", "8", 0) >= 0 &&
            av_opt_set(options, "crf", "35", 0) >= 0 && av_opt_set(options, "row-mt", "1", 0) >= 0;
