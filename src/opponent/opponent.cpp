@@ -58,6 +58,33 @@ constexpr int32_t threatRange = 48;
 constexpr double approachAhead = 0.3;
 constexpr double approachBehind = 0.1;
 
+// Down to its last few followers against a larger swarm that it cannot finish,
+// the computer stops trading: each hit costs a follower it cannot spare while
+// the rival mends. It keeps its distance and goes for the pickups instead.
+constexpr int32_t lastFollowers = 3;
+constexpr double keepAwayPerPixel = 0.05;  // up to 300 pixels apart
+constexpr double pickupPullPerPixel = 0.5;  // to the nearest pickup in the look-ahead, up to 256 pixels
+constexpr double spentFollowerCost = 20.0;
+constexpr double gatheredWorth = 30.0;
+
+bool outgunned(const SwarmModel& start)
+{
+    const int32_t mine = start.me.followerCount;
+    return mine <= lastFollowers && mine < start.rivalLeft && 2 * mine <= outDamage - start.rivalDamage;
+}
+
+// Pixels from the looking player's head to the nearest pickup of the model, on the farther axis.
+int32_t nearestPickup(const SwarmModel& model)
+{
+    int32_t nearest = 256;
+    for (int k = 0; k < model.pickupCount; ++k) {
+        const int32_t apart = std::max(std::abs(toPixels(model.me.x) - toPixels(model.pickups[k].x)),
+                                       std::abs(toPixels(model.me.y) - toPixels(model.pickups[k].y)));
+        nearest = std::min(nearest, apart);
+    }
+    return nearest;
+}
+
 // How well a player stands: hits it can still take, followers it can still spend.
 double standing(int32_t damage, int32_t followerCount, bool charged)
 {
@@ -248,13 +275,15 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
     const int t = model.played;
     const int32_t apart = std::max(std::abs(toPixels(me.x) - toPixels(rival.headX[t])),
                                    std::abs(toPixels(me.y) - toPixels(rival.headY[t])));
+    const double balance = 10.0 * (standing(me.damage, me.followerCount, me.charged) -
+                                   standing(model.rivalDamage, model.rivalLeft, rival.charged));
+    if (outgunned(start))
+        return keepAwayPerPixel * std::min(apart, 300) - pickupPullPerPixel * nearestPickup(model) + balance -
+               spentFollowerCost * events.hitsDealt + gatheredWorth * (events.recruits + events.mends);
     // Hits traded one for one leave the damage as it was and cost each side a
     // follower, so a much smaller swarm is not ahead whatever hits the rival has left.
     const bool ahead = life(me.damage, me.followerCount) >= life(model.rivalDamage, model.rivalLeft) &&
                        2 * me.followerCount >= model.rivalLeft;
     const double approach = -(ahead ? approachAhead : approachBehind) * std::max(0, apart - 60);
-    return approach +
-           10.0 * (standing(me.damage, me.followerCount, me.charged) -
-                   standing(model.rivalDamage, model.rivalLeft, rival.charged)) +
-           shaping + 3.0 * (events.recruits + events.mends);
+    return approach + balance + shaping + 3.0 * (events.recruits + events.mends);
 }

@@ -89,6 +89,16 @@ GameState strikeWhenRivalHoldsSituation(int me)
     return game;
 }
 
+GameState lastFollowersSituation(int me)
+{
+    // As "last follower strikes", but the rival is unhurt and has twelve
+    // followers: a strike spends one of our last two for a hit that it soon
+    // mends. Letting go keeps the follower.
+    GameState game = lastFollowerSituation(me);
+    setUpPlayer(game.players[1 - me], 500, 384, 12, 0.0);
+    return game;
+}
+
 TEST(Opponent, ChoosesThePlainKey)
 {
     buildFieldOnce();
@@ -100,12 +110,15 @@ TEST(Opponent, ChoosesThePlainKey)
         {"rival between", 1, false},
         {"strike when the rival holds", 0, true},
         {"strike when the rival holds", 1, true},
+        {"last followers kept", 0, false},
+        {"last followers kept", 1, false},
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(std::string(s.name) + " as player " + std::to_string(s.me + 1));
         const std::string name = s.name;
         const GameState game = name == "last follower strikes" ? lastFollowerSituation(s.me)
                                : name == "rival between"       ? rivalBetweenSituation(s.me)
+                               : name == "last followers kept" ? lastFollowersSituation(s.me)
                                                                : strikeWhenRivalHoldsSituation(s.me);
         Opponent opponent(s.me, OpponentLevel::hard, 1);
         EXPECT_EQ(opponent.keyFor(game, frameCounter), s.expectHeld);
