@@ -223,7 +223,8 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
         return best;
     }
     const Tuning& tuning = tuningOf(level);
-    if (tuning.slipPerMille == 0 || random.next() % 1000 >= tuning.slipPerMille)
+    // Nor does it slip while it keeps its last followers: any slip may spend one.
+    if (tuning.slipPerMille == 0 || outgunned(start) || random.next() % 1000 >= tuning.slipPerMille)
         return best;
     // Near, a slip must not lose against a rival that holds its key either.
     const bool near = headsApart(game, index) < nearApart;

@@ -145,6 +145,27 @@ TEST(Opponent, SlipsNeverTakeAPlanItSeesLosing)
     }
 }
 
+TEST(Opponent, KeepsItsLastFollowersWithoutSlipping)
+{
+    // Down to its last two followers against an unhurt swarm of twelve, the easy
+    // level (slipping one time in two) plays its best plan whatever its seed: no
+    // slip spends a follower. Its first decided key lets go, pulling the striker back.
+    buildFieldOnce();
+    std::vector<bool> firstSeedKeys;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const GameState game = lastFollowersSituation(0);
+        Opponent opponent(0, OpponentLevel::easy, seed);
+        std::vector<bool> keys;
+        for (int32_t frame = 1001; frame <= 1030; ++frame)
+            keys.push_back(opponent.keyFor(game, frame));
+        EXPECT_FALSE(keys[3]);
+        if (seed == 1)
+            firstSeedKeys = keys;
+        EXPECT_EQ(keys, firstSeedKeys);
+    }
+}
+
 // Keys of both computer players over a run of whole frames from a seed.
 std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames)
 {
