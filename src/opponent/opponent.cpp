@@ -62,40 +62,49 @@ constexpr double approachBehind = 0.1;
 // the computer stops trading: each hit costs a follower it cannot spare while
 // the rival mends. It keeps its distance and goes for the pickups instead.
 constexpr int32_t lastFollowers = 3;
-constexpr double keepAwayPerPixel = 0.05;  // up to 300 pixels apart
+constexpr double keepAwayPerPixel = 0.05;   // up to 300 pixels apart
 constexpr double pickupPullPerPixel = 0.5;  // to the nearest pickup in the look-ahead, up to 256 pixels
 constexpr double spentFollowerCost = 20.0;
 constexpr double gatheredWorth = 30.0;
 
+// Hits a player can still take before its damage puts it out.
+double hitsLeft(int32_t damage)
+{
+    return (outDamage - damage) / 2.0;
+}
+
+// How far apart two positions (in eighths of a pixel) stand, in pixels, on the farther axis.
+int32_t pixelsApart(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    return std::max(std::abs(toPixels(ax) - toPixels(bx)), std::abs(toPixels(ay) - toPixels(by)));
+}
+
 bool outgunned(const SwarmModel& start)
 {
     const int32_t mine = start.me.followerCount;
-    return mine <= lastFollowers && mine < start.rivalLeft && 2 * mine <= outDamage - start.rivalDamage;
+    return mine <= lastFollowers && mine < start.rivalLeft && mine <= hitsLeft(start.rivalDamage);
 }
 
 // Pixels from the looking player's head to the nearest pickup of the model, on the farther axis.
 int32_t nearestPickup(const SwarmModel& model)
 {
     int32_t nearest = 256;
-    for (int k = 0; k < model.pickupCount; ++k) {
-        const int32_t apart = std::max(std::abs(toPixels(model.me.x) - toPixels(model.pickups[k].x)),
-                                       std::abs(toPixels(model.me.y) - toPixels(model.pickups[k].y)));
-        nearest = std::min(nearest, apart);
-    }
+    for (int k = 0; k < model.pickupCount; ++k)
+        nearest = std::min(nearest, pixelsApart(model.me.x, model.me.y, model.pickups[k].x, model.pickups[k].y));
     return nearest;
 }
 
 // How well a player stands: hits it can still take, followers it can still spend.
 double standing(int32_t damage, int32_t followerCount, bool charged)
 {
-    const double hitsLeft = (20 - damage) / 2.0;
+    const double hits = hitsLeft(damage);
     const double swarm = std::min<int32_t>(followerCount, 20);
-    return 3.0 * std::min(hitsLeft, swarm) + hitsLeft + swarm + 0.3 * followerCount + (charged ? 30.0 : 0.0);
+    return 3.0 * std::min(hits, swarm) + hits + swarm + 0.3 * followerCount + (charged ? 30.0 : 0.0);
 }
 
 double life(int32_t damage, int32_t followerCount)
 {
-    return std::min<double>((20 - damage) / 2.0, followerCount);
+    return std::min<double>(hitsLeft(damage), followerCount);
 }
 
 // How closely followers threaten a head: each counts more the nearer it comes.
@@ -130,7 +139,7 @@ int32_t headsApart(const GameState& game, int me)
 {
     const Player& mine = game.players[me];
     const Player& rival = game.players[1 - me];
-    return std::max(std::abs(toPixels(mine.x) - toPixels(rival.x)), std::abs(toPixels(mine.y) - toPixels(rival.y)));
+    return pixelsApart(mine.x, mine.y, rival.x, rival.y);
 }
 
 }  // namespace
@@ -198,10 +207,11 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
         if (scores[p] > scores[best])
             best = p;
     }
+    const bool near = headsApart(game, index) < nearApart;
     // Near, hard also plays the rival holding its key and takes the plan whose
     // worse outcome is best; a plan is tried against the held key only while it
     // could still beat the best so far (the first plan wins a tie).
-    if (level == OpponentLevel::hard && headsApart(game, index) < nearApart) {
+    if (level == OpponentLevel::hard && near) {
         int order[planCount];
         for (int p = 0; p < planCount; ++p)
             order[p] = p;
@@ -227,7 +237,6 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     if (tuning.slipPerMille == 0 || outgunned(start) || random.next() % 1000 >= tuning.slipPerMille)
         return best;
     // Near, a slip must not lose against a rival that holds its key either.
-    const bool near = headsApart(game, index) < nearApart;
     const RivalPath holding = near ? rivalPath(game, frame, true) : RivalPath{};
     const SwarmModel heldStart = near ? startOf(game, frame, holding) : start;
     int notLosing[planCount];
@@ -259,12 +268,14 @@ SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPa
 
 double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
 {
+    // A player keeping its last followers is scored without the threats along the way.
+    const bool keeping = outgunned(start);
     SwarmModel model = start;
     ModelEvents events;
     double shaping = 0.0;
     for (int t = 0; model.played < rival.frames; ++t) {
         model.step(rival, planKey(p, t), events);
-        if (t % 8 == 7)
+        if (!keeping && t % 8 == 7)
             shaping += threatBalance(model, rival);
     }
     const ModelPlayer& me = model.me;
@@ -274,11 +285,10 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
     if (!model.rivalAlive)
         return lostScore;
     const int t = model.played;
-    const int32_t apart = std::max(std::abs(toPixels(me.x) - toPixels(rival.headX[t])),
-                                   std::abs(toPixels(me.y) - toPixels(rival.headY[t])));
+    const int32_t apart = pixelsApart(me.x, me.y, rival.headX[t], rival.headY[t]);
     const double balance = 10.0 * (standing(me.damage, me.followerCount, me.charged) -
                                    standing(model.rivalDamage, model.rivalLeft, rival.charged));
-    if (outgunned(start))
+    if (keeping)
         return keepAwayPerPixel * std::min(apart, 300) - pickupPullPerPixel * nearestPickup(model) + balance -
                spentFollowerCost * events.hitsDealt + gatheredWorth * (events.recruits + events.mends);
     // Hits traded one for one leave the damage as it was and cost each side a

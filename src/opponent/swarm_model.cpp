@@ -238,9 +238,9 @@ void SwarmModel::step(const RivalPath& rival, bool held, ModelEvents& events)
     // Player 0 takes its turn first in every frame.
     if (meIndex == 0) {
         myTurn(rival, held, events);
-        rivalTurn(rival, events);
+        rivalTurn(rival);
     } else {
-        rivalTurn(rival, events);
+        rivalTurn(rival);
         myTurn(rival, held, events);
     }
     movePickups(rival, events);
@@ -274,7 +274,7 @@ void SwarmModel::myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& event
         p.alive = false;
 }
 
-void SwarmModel::rivalTurn(const RivalPath& rival, ModelEvents& events)
+void SwarmModel::rivalTurn(const RivalPath& rival)
 {
     if (!rivalAlive)
         return;
@@ -288,7 +288,6 @@ void SwarmModel::rivalTurn(const RivalPath& rival, ModelEvents& events)
                 continue;
             rivalSpent |= uint64_t{1} << f;
             --rivalLeft;
-            ++events.hitsTaken;
             if (!me.charged) {
                 me.damage += 2;
                 mend(rivalDamage);

@@ -55,9 +55,8 @@ struct RivalPath {
 // What the look-ahead brought about, for the player who looks ahead.
 struct ModelEvents {
     int hitsDealt = 0;  // followers spent on the rival
-    int hitsTaken = 0;
-    int recruits = 0;  // white pickups collected
-    int mends = 0;     // pink pickups collected
+    int recruits = 0;   // white pickups collected
+    int mends = 0;      // pink pickups collected
 };
 
 // One line of play: the looking player moved with the keys of one plan, set
@@ -84,6 +83,6 @@ public:
 
 private:
     void myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& events);
-    void rivalTurn(const RivalPath& rival, ModelEvents& events);
+    void rivalTurn(const RivalPath& rival);
     void movePickups(const RivalPath& rival, ModelEvents& events);
 };

@@ -26,14 +26,6 @@ void setUpPlayer(Player& player, int32_t px, int32_t py, int32_t count, double d
     player.damage = damage;
 }
 
-// The computer's player and its rival, laid out for one situation; the
-// computer plays `me` (0 or 1).
-struct Situation {
-    const char* name;
-    int me;
-    bool expectHeld;
-};
-
 // A match in play with its two players, laid out by the caller.
 GameState matchInPlay()
 {
@@ -99,27 +91,32 @@ GameState lastFollowersSituation(int me)
     return game;
 }
 
+// The computer's player and its rival, laid out for one situation; the
+// computer plays `me` (0 or 1).
+struct Situation {
+    const char* name;
+    GameState (*layOut)(int me);
+    int me;
+    bool expectHeld;
+};
+
 TEST(Opponent, ChoosesThePlainKey)
 {
     buildFieldOnce();
     frameCounter = 1001;
     const std::vector<Situation> situations = {
-        {"last follower strikes", 0, true},
-        {"last follower strikes", 1, true},
-        {"rival between", 0, false},
-        {"rival between", 1, false},
-        {"strike when the rival holds", 0, true},
-        {"strike when the rival holds", 1, true},
-        {"last followers kept", 0, false},
-        {"last followers kept", 1, false},
+        {"last follower strikes", lastFollowerSituation, 0, true},
+        {"last follower strikes", lastFollowerSituation, 1, true},
+        {"rival between", rivalBetweenSituation, 0, false},
+        {"rival between", rivalBetweenSituation, 1, false},
+        {"strike when the rival holds", strikeWhenRivalHoldsSituation, 0, true},
+        {"strike when the rival holds", strikeWhenRivalHoldsSituation, 1, true},
+        {"last followers kept", lastFollowersSituation, 0, false},
+        {"last followers kept", lastFollowersSituation, 1, false},
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(std::string(s.name) + " as player " + std::to_string(s.me + 1));
-        const std::string name = s.name;
-        const GameState game = name == "last follower strikes" ? lastFollowerSituation(s.me)
-                               : name == "rival between"       ? rivalBetweenSituation(s.me)
-                               : name == "last followers kept" ? lastFollowersSituation(s.me)
-                                                               : strikeWhenRivalHoldsSituation(s.me);
+        const GameState game = s.layOut(s.me);
         Opponent opponent(s.me, OpponentLevel::hard, 1);
         EXPECT_EQ(opponent.keyFor(game, frameCounter), s.expectHeld);
     }
