@@ -12,19 +12,23 @@ namespace {
 // How each level plays: how far it looks, how often it thinks again (sooner
 // when the heads are near), how late its keys follow its decisions and how
 // often it takes a plan other than its best. A slip is never a plan that the
-// look-ahead saw losing, so that no level throws a match away.
+// look-ahead saw losing, so that no level throws a match away. The last two
+// say when it stops trading hits (see outgunned): the late and slipping levels
+// stop sooner, as their look-ahead misjudges a close fight more often.
 struct Tuning {
     int horizon;
     int replanEvery;
     int replanNear;
     int reactionDelay;
     int slipPerMille;
+    int32_t keepFollowers;  // at most this many followers left
+    int32_t spareToFinish;  // fewer than the rival's hits left plus this many
 };
 
 constexpr Tuning tunings[] = {
-    {24, 10, 10, 3, 500},  // easy
-    {32, 10, 6, 2, 250},   // normal
-    {32, 10, 7, 0, 0},     // hard
+    {24, 10, 10, 3, 500, 10, 5},  // easy
+    {32, 10, 6, 2, 250, 10, 5},   // normal
+    {32, 10, 7, 0, 0, 3, 1},      // hard
 };
 
 const Tuning& tuningOf(OpponentLevel level)
@@ -58,10 +62,11 @@ constexpr int32_t threatRange = 48;
 constexpr double approachAhead = 0.3;
 constexpr double approachBehind = 0.1;
 
-// Down to its last few followers against a larger swarm that it cannot finish,
-// the computer stops trading: each hit costs a follower it cannot spare while
-// the rival mends. It keeps its distance and goes for the pickups instead.
-constexpr int32_t lastFollowers = 3;
+// Down to its last few followers against a larger swarm that it cannot finish
+// with some to spare, the computer stops trading: each hit costs a follower it
+// cannot spare while the rival mends, and a strike that misses by a pixel
+// leaves its head bare to the larger swarm. It keeps its distance and goes for
+// the pickups instead.
 constexpr double keepAwayPerPixel = 0.05;   // up to 300 pixels apart
 constexpr double pickupPullPerPixel = 0.5;  // to the nearest pickup in the look-ahead, up to 256 pixels
 constexpr double spentFollowerCost = 20.0;
@@ -79,10 +84,11 @@ int32_t pixelsApart(int32_t ax, int32_t ay, int32_t bx, int32_t by)
     return std::max(std::abs(toPixels(ax) - toPixels(bx)), std::abs(toPixels(ay) - toPixels(by)));
 }
 
-bool outgunned(const SwarmModel& start)
+bool outgunned(const SwarmModel& start, const Tuning& tuning)
 {
     const int32_t mine = start.me.followerCount;
-    return mine <= lastFollowers && mine < start.rivalLeft && mine <= hitsLeft(start.rivalDamage);
+    return mine <= tuning.keepFollowers && mine < start.rivalLeft &&
+           mine < hitsLeft(start.rivalDamage) + tuning.spareToFinish;
 }
 
 // Pixels from the looking player's head to the nearest pickup of the model, on the farther axis.
@@ -234,7 +240,7 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     }
     const Tuning& tuning = tuningOf(level);
     // Nor does it slip while it keeps its last followers: any slip may spend one.
-    if (tuning.slipPerMille == 0 || outgunned(start) || random.next() % 1000 >= tuning.slipPerMille)
+    if (tuning.slipPerMille == 0 || outgunned(start, tuning) || random.next() % 1000 >= tuning.slipPerMille)
         return best;
     // Near, a slip must not lose against a rival that holds its key either.
     const RivalPath holding = near ? rivalPath(game, frame, true) : RivalPath{};
@@ -269,7 +275,7 @@ SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPa
 double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
 {
     // A player keeping its last followers is scored without the threats along the way.
-    const bool keeping = outgunned(start);
+    const bool keeping = outgunned(start, tuningOf(level));
     SwarmModel model = start;
     ModelEvents events;
     double shaping = 0.0;

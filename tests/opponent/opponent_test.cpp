@@ -163,6 +163,35 @@ TEST(Opponent, KeepsItsLastFollowersWithoutSlipping)
     }
 }
 
+TEST(Opponent, LateLevelsStopTradingSooner)
+{
+    // Five followers against an unhurt swarm of twelve, one of them flying at
+    // the rival's head: easy and normal, whose look-ahead misjudges a close
+    // fight more often, let go and keep it; hard still trades the hit.
+    buildFieldOnce();
+    frameCounter = 1001;
+    const struct {
+        OpponentLevel level;
+        bool expectHeld;
+    } levels[] = {{OpponentLevel::easy, false}, {OpponentLevel::normal, false}, {OpponentLevel::hard, true}};
+    for (const auto& l : levels) {
+        for (int me = 0; me < 2; ++me) {
+            SCOPED_TRACE("level " + std::to_string(static_cast<int>(l.level)) + " as player " + std::to_string(me + 1));
+            GameState game = lastFollowersSituation(me);
+            setUpPlayer(game.players[me], 800, 384, 5, 0.0);
+            Mote& striker = game.players[me].follower(1);
+            striker.x = toEighths(560);
+            striker.vx = -30;
+            Opponent opponent(me, l.level, 1);
+            // The decided key reaches the game after the level's reaction delay.
+            bool held = false;
+            for (int32_t frame = 1001; frame <= 1004; ++frame)
+                held = held || opponent.keyFor(game, frame);
+            EXPECT_EQ(held, l.expectHeld);
+        }
+    }
+}
+
 // Keys of both computer players over a run of whole frames from a seed.
 std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames)
 {
