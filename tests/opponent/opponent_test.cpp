@@ -35,18 +35,24 @@ GameState matchInPlay()
     return game;
 }
 
-GameState lastFollowerSituation(int me)
+GameState strikerSituation(int me, int32_t ourFollowers, int32_t rivalFollowers, double rivalDamage)
 {
-    // The rival, one hit from the end, sits still at (500, 384). One of our two
-    // followers flies straight at it from 60 pixels away: holding lets it fly
-    // on and strike; letting go pulls it back towards our head before it arrives.
+    // The rival sits still at (500, 384), our head at (800, 384). One of our
+    // followers flies straight at the rival from 60 pixels away: holding lets it
+    // fly on and strike; letting go pulls it back towards our head before it arrives.
     GameState game = matchInPlay();
-    setUpPlayer(game.players[1 - me], 500, 384, 10, 18.0);
-    setUpPlayer(game.players[me], 800, 384, 2, 0.0);
+    setUpPlayer(game.players[1 - me], 500, 384, rivalFollowers, rivalDamage);
+    setUpPlayer(game.players[me], 800, 384, ourFollowers, 0.0);
     Mote& striker = game.players[me].follower(1);
     striker.x = toEighths(560);
     striker.vx = -30;
     return game;
+}
+
+GameState lastFollowerSituation(int me)
+{
+    // The rival is one hit from the end and we have two followers: the strike wins.
+    return strikerSituation(me, 2, 10, 18.0);
 }
 
 GameState rivalBetweenSituation(int me)
@@ -86,9 +92,7 @@ GameState lastFollowersSituation(int me)
     // As "last follower strikes", but the rival is unhurt and has twelve
     // followers: a strike spends one of our last two for a hit that it soon
     // mends. Letting go keeps the follower.
-    GameState game = lastFollowerSituation(me);
-    setUpPlayer(game.players[1 - me], 500, 384, 12, 0.0);
-    return game;
+    return strikerSituation(me, 2, 12, 0.0);
 }
 
 // The computer's player and its rival, laid out for one situation; the
@@ -177,16 +181,14 @@ TEST(Opponent, LateLevelsStopTradingSooner)
     for (const auto& l : levels) {
         for (int me = 0; me < 2; ++me) {
             SCOPED_TRACE("level " + std::to_string(static_cast<int>(l.level)) + " as player " + std::to_string(me + 1));
-            GameState game = lastFollowersSituation(me);
-            setUpPlayer(game.players[me], 800, 384, 5, 0.0);
-            Mote& striker = game.players[me].follower(1);
-            striker.x = toEighths(560);
-            striker.vx = -30;
+            const GameState game = strikerSituation(me, 5, 12, 0.0);
             Opponent opponent(me, l.level, 1);
             // The decided key reaches the game after the level's reaction delay.
             bool held = false;
-            for (int32_t frame = 1001; frame <= 1004; ++frame)
-                held = held || opponent.keyFor(game, frame);
+            for (int32_t frame = 1001; frame <= 1004; ++frame) {
+                const bool key = opponent.keyFor(game, frame);
+                held = held || key;
+            }
             EXPECT_EQ(held, l.expectHeld);
         }
     }
