@@ -5,6 +5,7 @@
 #include "match/match.h"
 #include "players/motion_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -143,6 +144,14 @@ inline bool touches(int32_t fpx, int32_t fpy, int32_t hpx, int32_t hpy, int32_t 
     return std::abs(fpx - hpx) < reach && std::abs(fpy - hpy) < reach;
 }
 
+// A follower touches a head only within reach on both axes, so a head that far
+// from the whole swarm of frame t is touched by none of it.
+inline bool swarmWithinReach(const RivalPath& rival, int t, int32_t hx, int32_t hy, int32_t reach)
+{
+    return hx - rival.swarmRight[t] < reach && rival.swarmLeft[t] - hx < reach && hy - rival.swarmBottom[t] < reach &&
+           rival.swarmTop[t] - hy < reach;
+}
+
 void removeFollower(ModelPlayer& p, int32_t index)
 {
     for (int32_t i = index; i + 1 < p.followerCount; ++i)
@@ -199,11 +208,25 @@ RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int f
         path.headX[t + 1] = p.x;
         path.headY[t + 1] = p.y;
         path.headReach[t + 1] = reachOf(p.radius);
+        int32_t left = screenWidth;
+        int32_t right = -screenWidth;
+        int32_t top = screenHeight;
+        int32_t bottom = -screenHeight;
         for (int32_t f = 0; f < p.followerCount; ++f) {
             moveFollower(p, p.followers[f], !held[t]);
-            path.followerX[t][f] = toPixels(p.followers[f].x);
-            path.followerY[t][f] = toPixels(p.followers[f].y);
+            const int32_t fx = toPixels(p.followers[f].x);
+            const int32_t fy = toPixels(p.followers[f].y);
+            path.followerX[t][f] = fx;
+            path.followerY[t][f] = fy;
+            left = std::min(left, fx);
+            right = std::max(right, fx);
+            top = std::min(top, fy);
+            bottom = std::max(bottom, fy);
         }
+        path.swarmLeft[t] = left;
+        path.swarmRight[t] = right;
+        path.swarmTop[t] = top;
+        path.swarmBottom[t] = bottom;
     }
     return path;
 }
@@ -256,10 +279,12 @@ void SwarmModel::myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& event
     stepHead(p, keyHeld, frame);
     // The rival's head as it stands during this turn: moved already when it plays first.
     const int at = meIndex == 0 ? played : played + 1;
+    const int32_t rx = toPixels(rival.headX[at]);
+    const int32_t ry = toPixels(rival.headY[at]);
+    const int32_t reach = rival.headReach[at];
     for (int32_t f = 0; f < p.followerCount; ++f) {
         moveFollower(p, p.followers[f], !keyHeld);
-        if (rivalAlive && touches(toPixels(p.followers[f].x), toPixels(p.followers[f].y), toPixels(rival.headX[at]),
-                                  toPixels(rival.headY[at]), rival.headReach[at])) {
+        if (rivalAlive && touches(toPixels(p.followers[f].x), toPixels(p.followers[f].y), rx, ry, reach)) {
             removeFollower(p, f);
             ++events.hitsDealt;
             if (!rival.charged) {
@@ -278,10 +303,10 @@ void SwarmModel::rivalTurn(const RivalPath& rival)
 {
     if (!rivalAlive)
         return;
-    if (me.alive) {
-        const int32_t hx = toPixels(me.x);
-        const int32_t hy = toPixels(me.y);
-        const int32_t reach = reachOf(me.radius);
+    const int32_t hx = toPixels(me.x);
+    const int32_t hy = toPixels(me.y);
+    const int32_t reach = reachOf(me.radius);
+    if (me.alive && rival.followerCount > 0 && swarmWithinReach(rival, played, hx, hy, reach)) {
         for (int32_t f = 0; f < rival.followerCount; ++f) {
             if ((rivalSpent >> f & 1) != 0 ||
                 !touches(rival.followerX[played][f], rival.followerY[played][f], hx, hy, reach))

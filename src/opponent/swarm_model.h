@@ -47,6 +47,12 @@ struct RivalPath {
     // Each follower's pixel after frame t's move.
     int32_t followerX[modelHorizonLimit][modelFollowerLimit];
     int32_t followerY[modelHorizonLimit][modelFollowerLimit];
+    // The pixels that the swarm spans after frame t's move, so that a head far
+    // from every follower skips them all.
+    int32_t swarmLeft[modelHorizonLimit];
+    int32_t swarmRight[modelHorizonLimit];
+    int32_t swarmTop[modelHorizonLimit];
+    int32_t swarmBottom[modelHorizonLimit];
 
     // rival: player index; frame: the frameCounter of the first frame; held[t]: its key in frame t.
     static RivalPath play(const GameState& game, int rival, int32_t frame, int frames, const bool* held);
