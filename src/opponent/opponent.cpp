@@ -92,11 +92,13 @@ bool outgunned(const SwarmModel& start, const Tuning& tuning)
 }
 
 // Pixels from the looking player's head to the nearest pickup of the model, on the farther axis.
-int32_t nearestPickup(const SwarmModel& model)
+int32_t nearestPickup(const SwarmModel& model, const RivalPath& rival)
 {
     int32_t nearest = 256;
-    for (int k = 0; k < model.pickupCount; ++k)
-        nearest = std::min(nearest, pixelsApart(model.me.x, model.me.y, model.pickups[k].x, model.pickups[k].y));
+    for (int i = 0; i < model.pickupCount; ++i) {
+        const Mote& pickup = model.pickup(rival, i);
+        nearest = std::min(nearest, pixelsApart(model.me.x, model.me.y, pickup.x, pickup.y));
+    }
     return nearest;
 }
 
@@ -295,7 +297,7 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
     const double balance = 10.0 * (standing(me.damage, me.followerCount, me.charged) -
                                    standing(model.rivalDamage, model.rivalLeft, rival.charged));
     if (keeping)
-        return keepAwayPerPixel * std::min(apart, 300) - pickupPullPerPixel * nearestPickup(model) + balance -
+        return keepAwayPerPixel * std::min(apart, 300) - pickupPullPerPixel * nearestPickup(model, rival) + balance -
                spentFollowerCost * events.hitsDealt + gatheredWorth * (events.recruits + events.mends);
     // Hits traded one for one leave the damage as it was and cost each side a
     // follower, so a much smaller swarm is not ahead whatever hits the rival has left.

@@ -228,6 +228,33 @@ RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int f
         path.swarmTop[t] = top;
         path.swarmBottom[t] = bottom;
     }
+    // Only pickups that a head might reach within a look-ahead.
+    const Player& looking = game.players[1 - rival];
+    const Player& other = game.players[rival];
+    for (int s = 0; s < PickupPool::slotsInPlay && path.pickupCount < modelPickupLimit; ++s) {
+        const Mote& pickup = game.pickups.slot(s);
+        const bool nearMe = looking.alive && std::abs(looking.x - pickup.x) < pickupInterest &&
+                            std::abs(looking.y - pickup.y) < pickupInterest;
+        const bool nearRival = other.alive && std::abs(other.x - pickup.x) < pickupInterest &&
+                               std::abs(other.y - pickup.y) < pickupInterest;
+        if (pickup.x >= 0 && (nearMe || nearRival))
+            path.pickups[0][path.pickupCount++] = pickup;
+    }
+    for (int t = 0; t < path.frames; ++t) {
+        uint8_t canTake = 0;
+        for (int k = 0; k < path.pickupCount; ++k) {
+            Mote& pickup = path.pickups[t + 1][k];
+            pickup = path.pickups[t][k];
+            pickup.x += pickup.vx;
+            pickup.y += pickup.vy;
+            bounce(pickup);
+            const int64_t ox = path.headX[t + 1] - pickup.x;
+            const int64_t oy = path.headY[t + 1] - pickup.y;
+            if (ox * ox + oy * oy < collectReachSquared)
+                canTake |= static_cast<uint8_t>(1u << k);
+        }
+        path.rivalCanTake[t] = canTake;
+    }
     return path;
 }
 
@@ -242,17 +269,9 @@ SwarmModel SwarmModel::of(const GameState& game, int me, int32_t nextFrame, cons
     if (game.players == nullptr)
         return model;
     model.me = modelOf(game.players[me]);
-    const Player& other = game.players[rival.index];
-    // Only pickups that a head might reach within a look-ahead.
-    for (int s = 0; s < PickupPool::slotsInPlay && model.pickupCount < modelPickupLimit; ++s) {
-        const Mote& pickup = game.pickups.slot(s);
-        const bool nearMe = model.me.alive && std::abs(model.me.x - pickup.x) < pickupInterest &&
-                            std::abs(model.me.y - pickup.y) < pickupInterest;
-        const bool nearRival = other.alive && std::abs(other.x - pickup.x) < pickupInterest &&
-                               std::abs(other.y - pickup.y) < pickupInterest;
-        if (pickup.x >= 0 && (nearMe || nearRival))
-            model.pickups[model.pickupCount++] = pickup;
-    }
+    model.pickupCount = rival.pickupCount;
+    for (int k = 0; k < rival.pickupCount; ++k)
+        model.pickupOrder[k] = static_cast<uint8_t>(k);
     return model;
 }
 
@@ -325,23 +344,20 @@ void SwarmModel::rivalTurn(const RivalPath& rival)
 
 void SwarmModel::movePickups(const RivalPath& rival, ModelEvents& events)
 {
-    const int32_t rx = rival.headX[played + 1];
-    const int32_t ry = rival.headY[played + 1];
-    for (int k = 0; k < pickupCount;) {
-        Mote& pickup = pickups[k];
-        pickup.x += pickup.vx;
-        pickup.y += pickup.vy;
-        bounce(pickup);
+    // The pickups have moved along the rival path already: this frame's move is at played + 1.
+    const Mote* moved = rival.pickups[played + 1];
+    const uint8_t rivalCanTake = rivalAlive ? rival.rivalCanTake[played] : 0;
+    for (int i = 0; i < pickupCount;) {
+        const int k = pickupOrder[i];
+        const Mote& pickup = moved[k];
         const int64_t mx = me.x - pickup.x;
         const int64_t my = me.y - pickup.y;
-        const int64_t ox = rx - pickup.x;
-        const int64_t oy = ry - pickup.y;
         const bool mine = me.alive && mx * mx + my * my < collectReachSquared;
-        const bool theirs = rivalAlive && ox * ox + oy * oy < collectReachSquared;
+        const bool theirs = (rivalCanTake >> k & 1) != 0;
         // On a tie the lower index collects.
         const bool toMe = mine && (!theirs || meIndex == 0);
         if (!mine && !theirs) {
-            ++k;
+            ++i;
             continue;
         }
         if (toMe && pickup.kind != 0) {
@@ -354,6 +370,6 @@ void SwarmModel::movePickups(const RivalPath& rival, ModelEvents& events)
         } else if (pickup.kind != 0) {
             mend(rivalDamage);
         }
-        pickups[k] = pickups[--pickupCount];
+        pickupOrder[i] = pickupOrder[--pickupCount];
     }
 }

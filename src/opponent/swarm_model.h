@@ -54,6 +54,12 @@ struct RivalPath {
     int32_t swarmTop[modelHorizonLimit];
     int32_t swarmBottom[modelHorizonLimit];
 
+    // The pickups that a head might reach within the look-ahead: they drift the
+    // same way whatever the looking player does, until one of the heads takes them.
+    int pickupCount = 0;
+    Mote pickups[modelHorizonLimit + 1][modelPickupLimit];  // at the start at [0], after frame t's move at [t + 1]
+    uint8_t rivalCanTake[modelHorizonLimit];                // bit k: pickup k within the rival's reach after frame t
+
     // rival: player index; frame: the frameCounter of the first frame; held[t]: its key in frame t.
     static RivalPath play(const GameState& game, int rival, int32_t frame, int frames, const bool* held);
 };
@@ -76,8 +82,9 @@ public:
     int32_t rivalDamage = 0;
     int32_t rivalLeft = 0;    // followers not yet spent
     uint64_t rivalSpent = 0;  // bit f: follower f of the path is spent
+    // The rival path's pickups not yet taken, in the order the rules offer them.
     int pickupCount = 0;
-    Mote pickups[modelPickupLimit];
+    uint8_t pickupOrder[modelPickupLimit] = {};
     int32_t frame = 0;  // the frameCounter of the next frame the model plays
     int played = 0;     // frames played so far, the index into the rival path
 
@@ -86,6 +93,9 @@ public:
 
     // One frame of play with the looking player's key held or not; adds what happened to events.
     void step(const RivalPath& rival, bool held, ModelEvents& events);
+
+    // The i-th pickup not yet taken, where it stands now.
+    const Mote& pickup(const RivalPath& rival, int i) const { return rival.pickups[played][pickupOrder[i]]; }
 
 private:
     void myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& events);

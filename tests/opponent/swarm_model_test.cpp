@@ -1,6 +1,7 @@
 // The look-ahead's model of the play: a rival's follower strikes the looking
 // player's head exactly within reach, whether it sits alone or at the edge of a
-// swarm that stretches away from the head.
+// swarm that stretches away from the head; a pickup goes to the head that
+// reaches it, the lower index on a tie.
 #include "opponent/swarm_model.h"
 
 #include "core/geometry.h"
@@ -50,6 +51,16 @@ GameState strikeFrom(int32_t stepX, int32_t stepY, int32_t distance, int32_t cro
     return game;
 }
 
+// A player at rest at (px, 384) with ten followers on its head.
+void restAt(Player& player, int32_t px, double damage)
+{
+    player.reset();
+    player.setRadius(10);
+    player.spawnFollowers(10);
+    player.placeAt(px, headY);
+    player.damage = damage;
+}
+
 }  // namespace
 
 TEST(SwarmModel, RivalFollowerStrikesExactlyWithinReachOnEverySide)
@@ -76,5 +87,51 @@ TEST(SwarmModel, RivalFollowerStrikesExactlyWithinReachOnEverySide)
                     << " pixels, crowd " << crowd << ", reach " << reach;
             }
         }
+    }
+}
+
+TEST(SwarmModel, PickupGoesToTheHeadThatReachesItTheLowerIndexOnATie)
+{
+    struct Case {
+        const char* name;
+        int me;
+        int32_t rivalX;   // our head rests at headX
+        int32_t pickupX;  // the pickup keeps still on the heads' row
+        int32_t kind;
+        int recruits;
+        int mends;
+        int32_t rivalDamage;  // after the frame; both players start with 4
+    };
+    const Case cases[] = {
+        {"a white pickup on our head recruits", 0, 800, headX, 0, 1, 0, 4},
+        {"a pink pickup on our head mends us", 1, 800, headX, 1, 0, 1, 4},
+        {"a pink pickup on the rival's head mends the rival", 0, 800, 800, 1, 0, 0, 2},
+        {"a pickup out of both reaches stays", 0, 800, 650, 1, 0, 0, 4},
+        {"on a tie player 0 takes it: us", 0, headX + 40, headX + 20, 1, 0, 1, 4},
+        {"on a tie player 0 takes it: the rival", 1, headX + 40, headX + 20, 1, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        GameState game;
+        game.state = MatchState::Playing;
+        game.players = std::make_unique<Player[]>(playerCount);
+        game.pickups.resetPickups();
+        restAt(game.players[c.me], headX, 4.0);
+        restAt(game.players[1 - c.me], c.rivalX, 4.0);
+        Mote& pickup = game.pickups.slot(3);
+        pickup = Mote{};
+        pickup.x = toEighths(c.pickupX);
+        pickup.y = toEighths(headY);
+        pickup.kind = c.kind;
+        const bool letGo[] = {false};
+        const RivalPath rival = RivalPath::play(game, 1 - c.me, 1, 1, letGo);
+        SwarmModel model = SwarmModel::of(game, c.me, 1, rival);
+        ModelEvents events;
+        model.step(rival, false, events);
+        EXPECT_EQ(events.recruits, c.recruits) << c.name;
+        EXPECT_EQ(events.mends, c.mends) << c.name;
+        EXPECT_EQ(model.me.damage, c.mends == 1 ? 2 : 4) << c.name;
+        EXPECT_EQ(model.rivalDamage, c.rivalDamage) << c.name;
+        EXPECT_EQ(model.me.followerCount, 10 + c.recruits) << c.name;
+        EXPECT_EQ(model.pickupCount, c.recruits + c.mends + (c.rivalDamage == 2 ? 1 : 0) == 0 ? 1 : 0) << c.name;
     }
 }
