@@ -31,8 +31,9 @@ struct ModelPlayer {
 constexpr int modelHorizonLimit = 40;
 
 // The rival's side of a look-ahead, played once with the key it is expected to
-// hold: its head and swarm do not depend on what the looking player does, only
-// which of its followers are spent does, and each plan keeps that for itself.
+// hold: its head and swarm, and the pickups' drift, do not depend on what the
+// looking player does; only which followers are spent and which pickups are
+// taken does, and each plan keeps that for itself.
 struct RivalPath {
     int index = 0;  // the rival's player index
     int frames = 0;

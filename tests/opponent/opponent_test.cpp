@@ -7,6 +7,7 @@
 #include "loop/game_loop.h"
 #include "match/match.h"
 #include "opponent/computer_players.h"
+#include "support/match_layout.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A player at rest at a pixel, with `count` followers sitting on its head.
-void setUpPlayer(Player& player, int32_t px, int32_t py, int32_t count, double damage)
-{
-    player.reset();
-    player.setRadius(10);
-    player.spawnFollowers(count);
-    player.placeAt(px, py);
-    player.damage = damage;
-}
-
-// A match in play with its two players, laid out by the caller.
-GameState matchInPlay()
-{
-    GameState game;
-    game.state = MatchState::Playing;
-    game.players = std::make_unique<Player[]>(playerCount);
-    return game;
-}
 
 GameState strikerSituation(int me, int32_t ourFollowers, int32_t rivalFollowers, double rivalDamage)
 {

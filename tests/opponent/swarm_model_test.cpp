@@ -7,12 +7,12 @@
 #include "core/geometry.h"
 #include "match/match.h"
 #include "players/motion_rules.h"
+#include "support/match_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -25,21 +25,12 @@ constexpr int32_t headY = 384;
 // lies 100 pixels further out the same way.
 GameState strikeFrom(int32_t stepX, int32_t stepY, int32_t distance, int32_t crowd)
 {
-    GameState game;
-    game.state = MatchState::Playing;
-    game.players = std::make_unique<Player[]>(playerCount);
-    Player& me = game.players[0];
-    me.reset();
-    me.setRadius(10);
-    me.spawnFollowers(1);
-    me.placeAt(headX, headY);
-    me.follower(0).x = toEighths(900);
-    me.follower(0).y = toEighths(700);
+    GameState game = matchInPlay();
+    setUpPlayer(game.players[0], headX, headY, 1, 0.0);
+    game.players[0].follower(0).x = toEighths(900);
+    game.players[0].follower(0).y = toEighths(700);
     Player& rival = game.players[1];
-    rival.reset();
-    rival.setRadius(10);
-    rival.spawnFollowers(1 + crowd);
-    rival.placeAt(150, 150);
+    setUpPlayer(rival, 150, 150, 1 + crowd, 0.0);
     for (int32_t f = 0; f <= crowd; ++f) {
         Mote& follower = rival.follower(f);
         const int32_t out = distance + (f == 0 ? 0 : 100 + f);
@@ -49,16 +40,6 @@ GameState strikeFrom(int32_t stepX, int32_t stepY, int32_t distance, int32_t cro
         follower.vy = 0;
     }
     return game;
-}
-
-// A player at rest at (px, 384) with ten followers on its head.
-void restAt(Player& player, int32_t px, double damage)
-{
-    player.reset();
-    player.setRadius(10);
-    player.spawnFollowers(10);
-    player.placeAt(px, headY);
-    player.damage = damage;
 }
 
 }  // namespace
@@ -111,12 +92,10 @@ TEST(SwarmModel, PickupGoesToTheHeadThatReachesItTheLowerIndexOnATie)
         {"on a tie player 0 takes it: the rival", 1, headX + 40, headX + 20, 1, 0, 0, 2},
     };
     for (const Case& c : cases) {
-        GameState game;
-        game.state = MatchState::Playing;
-        game.players = std::make_unique<Player[]>(playerCount);
+        GameState game = matchInPlay();
         game.pickups.resetPickups();
-        restAt(game.players[c.me], headX, 4.0);
-        restAt(game.players[1 - c.me], c.rivalX, 4.0);
+        setUpPlayer(game.players[c.me], headX, headY, 10, 4.0);
+        setUpPlayer(game.players[1 - c.me], c.rivalX, headY, 10, 4.0);
         Mote& pickup = game.pickups.slot(3);
         pickup = Mote{};
         pickup.x = toEighths(c.pickupX);
