@@ -14,7 +14,8 @@ namespace {
 // often it takes a plan other than its best. A slip is never a plan that the
 // look-ahead saw losing, so that no level throws a match away. The last two
 // say when it stops trading hits (see outgunned): the late and slipping levels
-// stop sooner, as their look-ahead misjudges a close fight more often.
+// stop sooner, as their look-ahead misjudges a close fight more often. The last
+// says how many jittered replays check a risky line of play (see weighRisk).
 struct Tuning {
     int horizon;
     int replanEvery;
@@ -23,12 +24,13 @@ struct Tuning {
     int slipPerMille;
     int32_t keepFollowers;  // at most this many followers left
     int32_t spareToFinish;  // fewer than the rival's hits left plus this many
+    int riskSamples;
 };
 
 constexpr Tuning tunings[] = {
-    {24, 10, 10, 3, 500, 10, 5},  // easy
-    {32, 10, 6, 2, 250, 10, 5},   // normal
-    {32, 10, 7, 0, 0, 3, 1},      // hard
+    {24, 10, 10, 3, 500, 10, 5, 0},  // easy
+    {32, 10, 6, 2, 250, 10, 5, 0},   // normal
+    {32, 10, 7, 0, 0, 3, 1, 4},      // hard
 };
 
 const Tuning& tuningOf(OpponentLevel level)
@@ -54,6 +56,17 @@ bool planKey(int plan, int age)
 constexpr int restartAfter = 100;
 
 constexpr double lostScore = 10000.0;
+
+// The model moves followers without their jitter, and a line of play that runs
+// the head through a swarm, or spends the last followers, can turn on a pixel:
+// such a line is replayed with the jitter over the nearer frames, and loses
+// riskPenalty times the share of replays in which the player is out. A line is
+// risky when it takes hits with at most riskHitsSpare hits to spare (or more),
+// or deals hits from riskFewFollowers followers or fewer.
+constexpr int riskHorizon = 16;
+constexpr double riskPenalty = 1000.0;
+constexpr double riskHitsSpare = 4.0;
+constexpr int32_t riskFewFollowers = 4;
 
 // Followers within this many pixels of a head (on both axes) threaten it.
 constexpr int32_t threatRange = 48;
@@ -208,14 +221,17 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     const RivalPath letGo = rivalPath(game, frame, false);
     const SwarmModel start = startOf(game, frame, letGo);
     double scores[planCount];
+    ModelEvents lines[planCount];
     for (int p = 0; p < planCount; ++p)
-        scores[p] = tryPlan(start, letGo, p);
+        scores[p] = tryPlan(start, letGo, p, &lines[p]);
+    const bool near = headsApart(game, index) < nearApart;
+    if (near && tuningOf(level).riskSamples > 0)
+        weighRisk(game, frame, start, lines, scores);
     int best = 0;
     for (int p = 1; p < planCount; ++p) {
         if (scores[p] > scores[best])
             best = p;
     }
-    const bool near = headsApart(game, index) < nearApart;
     // Near, hard also plays the rival holding its key and takes the plan whose
     // worse outcome is best; a plan is tried against the held key only while it
     // could still beat the best so far (the first plan wins a tie).
@@ -264,6 +280,45 @@ RivalPath Opponent::rivalPath(const GameState& game, int32_t frame, bool holds) 
     return RivalPath::play(game, 1 - index, frame, tuning.reactionDelay + tuning.horizon, rivalKeys);
 }
 
+void Opponent::weighRisk(const GameState& game, int32_t frame, const SwarmModel& start, const ModelEvents* lines,
+                         double* scores)
+{
+    bool risky[planCount];
+    bool any = false;
+    for (int p = 0; p < planCount; ++p) {
+        // A line the model already loses needs no replay to be marked down.
+        const ModelEvents& line = lines[p];
+        risky[p] = scores[p] > -lostScore / 4 &&
+                   ((line.hitsTaken > 0 && line.hitsTaken >= hitsLeft(start.me.damage) - riskHitsSpare) ||
+                    (line.hitsDealt > 0 && start.me.followerCount <= riskFewFollowers));
+        any = any || risky[p];
+    }
+    if (!any)
+        return;
+    // The replays draw their jitter from the computer's own stream, never the game's.
+    const int samples = tuningOf(level).riskSamples;
+    int lost[planCount] = {};
+    const bool letGo[modelHorizonLimit] = {};
+    for (int k = 0; k < samples; ++k) {
+        const RivalPath path = RivalPath::play(game, 1 - index, frame, riskHorizon, letGo,
+                                               ModelJitter(static_cast<uint32_t>(random.next()) | 1u));
+        SwarmModel replay = startOf(game, frame, path);
+        replay.jitter = ModelJitter(static_cast<uint32_t>(random.next()) | 1u);
+        for (int p = 0; p < planCount; ++p) {
+            if (!risky[p])
+                continue;
+            SwarmModel model = replay;
+            ModelEvents events;
+            for (int t = 0; model.played < path.frames && model.me.alive; ++t)
+                model.step(path, planKey(p, t), events);
+            if (!model.me.alive || model.me.damage >= outDamage)
+                ++lost[p];
+        }
+    }
+    for (int p = 0; p < planCount; ++p)
+        scores[p] -= riskPenalty * lost[p] / samples;
+}
+
 SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPath& rival) const
 {
     // A late player plans from where the keys it has already decided will take it.
@@ -274,7 +329,7 @@ SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPa
     return start;
 }
 
-double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
+double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p, ModelEvents* line) const
 {
     // A player keeping its last followers is scored without the threats along the way.
     const bool keeping = outgunned(start, tuningOf(level));
@@ -283,9 +338,14 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
     double shaping = 0.0;
     for (int t = 0; model.played < rival.frames; ++t) {
         model.step(rival, planKey(p, t), events);
+        // Once either player is out, no hit can change how the line ends.
+        if (!model.me.alive || !model.rivalAlive)
+            break;
         if (!keeping && t % 8 == 7)
             shaping += threatBalance(model, rival);
     }
+    if (line != nullptr)
+        *line = events;
     const ModelPlayer& me = model.me;
     const bool meOut = !me.alive || me.damage >= outDamage;
     if (meOut)

@@ -30,7 +30,10 @@ private:
     int choosePlan(const GameState& game, int32_t frame);
     RivalPath rivalPath(const GameState& game, int32_t frame, bool holds) const;
     SwarmModel startOf(const GameState& game, int32_t frame, const RivalPath& rival) const;
-    double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan) const;
+    void weighRisk(const GameState& game, int32_t frame, const SwarmModel& start, const ModelEvents* lines,
+                   double* scores);
+    // line, if given, receives what the plan's line of play brought about.
+    double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan, ModelEvents* line = nullptr) const;
 
     int index;
     OpponentLevel level;

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int64_t collectReachSquared = 300 * 300;
+constexpr int64_t collectReach = 300;
+constexpr int64_t collectReachSquared = collectReach * collectReach;
 // How far from a head, on each axis, a pickup is worth following: 256 pixels.
 constexpr int32_t pickupInterest = toEighths(256);
 
@@ -134,6 +135,19 @@ inline void moveFollower(const ModelPlayer& p, Mote& f, bool attract)
         f.vy += dy > 0 ? 1 : -1;
 }
 
+// A follower's frame with its jitter, drawn where the rules draw it: the nudge
+// joins the step (and stays through a bounce), the speed change comes last.
+inline void moveJittered(const ModelPlayer& p, Mote& f, bool attract, ModelJitter& jitter)
+{
+    const int32_t nudgeX = jitter.bit();
+    const int32_t nudgeY = jitter.bit();
+    f.x += nudgeX;
+    f.y += nudgeY;
+    moveFollower(p, f, attract);
+    f.vx += jitter.difference();
+    f.vy += jitter.difference();
+}
+
 inline int32_t reachOf(int32_t radius)
 {
     return toPixels(radius) + hitReach;
@@ -188,7 +202,8 @@ ModelPlayer modelOf(const Player& from)
 
 }  // namespace
 
-RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int frames, const bool* held)
+RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int frames, const bool* held,
+                          ModelJitter jitter)
 {
     RivalPath path;
     path.index = rival;
@@ -203,6 +218,7 @@ RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int f
     path.headX[0] = p.x;
     path.headY[0] = p.y;
     path.headReach[0] = reachOf(p.radius);
+    const bool jittered = jitter.on();
     for (int t = 0; t < path.frames; ++t) {
         stepHead(p, held[t], frame + t);
         path.headX[t + 1] = p.x;
@@ -213,7 +229,10 @@ RivalPath RivalPath::play(const GameState& game, int rival, int32_t frame, int f
         int32_t top = screenHeight;
         int32_t bottom = -screenHeight;
         for (int32_t f = 0; f < p.followerCount; ++f) {
-            moveFollower(p, p.followers[f], !held[t]);
+            if (jittered)
+                moveJittered(p, p.followers[f], !held[t], jitter);
+            else
+                moveFollower(p, p.followers[f], !held[t]);
             const int32_t fx = toPixels(p.followers[f].x);
             const int32_t fy = toPixels(p.followers[f].y);
             path.followerX[t][f] = fx;
@@ -280,9 +299,9 @@ void SwarmModel::step(const RivalPath& rival, bool held, ModelEvents& events)
     // Player 0 takes its turn first in every frame.
     if (meIndex == 0) {
         myTurn(rival, held, events);
-        rivalTurn(rival);
+        rivalTurn(rival, events);
     } else {
-        rivalTurn(rival);
+        rivalTurn(rival, events);
         myTurn(rival, held, events);
     }
     movePickups(rival, events);
@@ -301,8 +320,12 @@ void SwarmModel::myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& event
     const int32_t rx = toPixels(rival.headX[at]);
     const int32_t ry = toPixels(rival.headY[at]);
     const int32_t reach = rival.headReach[at];
+    const bool jittered = jitter.on();
     for (int32_t f = 0; f < p.followerCount; ++f) {
-        moveFollower(p, p.followers[f], !keyHeld);
+        if (jittered)
+            moveJittered(p, p.followers[f], !keyHeld, jitter);
+        else
+            moveFollower(p, p.followers[f], !keyHeld);
         if (rivalAlive && touches(toPixels(p.followers[f].x), toPixels(p.followers[f].y), rx, ry, reach)) {
             removeFollower(p, f);
             ++events.hitsDealt;
@@ -318,7 +341,7 @@ void SwarmModel::myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& event
         p.alive = false;
 }
 
-void SwarmModel::rivalTurn(const RivalPath& rival)
+void SwarmModel::rivalTurn(const RivalPath& rival, ModelEvents& events)
 {
     if (!rivalAlive)
         return;
@@ -334,6 +357,7 @@ void SwarmModel::rivalTurn(const RivalPath& rival)
             --rivalLeft;
             if (!me.charged) {
                 me.damage += 2;
+                ++events.hitsTaken;
                 mend(rivalDamage);
             }
         }
@@ -352,7 +376,9 @@ void SwarmModel::movePickups(const RivalPath& rival, ModelEvents& events)
         const Mote& pickup = moved[k];
         const int64_t mx = me.x - pickup.x;
         const int64_t my = me.y - pickup.y;
-        const bool mine = me.alive && mx * mx + my * my < collectReachSquared;
+        // Most pickups are far off on one axis at least, which settles it without squaring.
+        const bool mine = me.alive && std::abs(mx) < collectReach && std::abs(my) < collectReach &&
+                          mx * mx + my * my < collectReachSquared;
         const bool theirs = (rivalCanTake >> k & 1) != 0;
         // On a tie the lower index collects.
         const bool toMe = mine && (!theirs || meIndex == 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A cheap copy of the play for looking ahead: the heads, the swarms and the
-// pickups moved as the rules move them, without drawing and without the jitter,
-// so that a look-ahead never draws from the game's random stream.
+// pickups moved as the rules move them, without drawing. The followers move
+// without their jitter, or with a jitter drawn from a small generator of the
+// model's own, so that a look-ahead never draws from the game's random stream.
 #include "core/mote.h"
 #include "match/game_state.h"
 
@@ -25,6 +26,39 @@ struct ModelPlayer {
     int32_t damage = 0;
     int32_t followerCount = 0;
     Mote followers[modelFollowerLimit];
+};
+
+// The followers' jitter as a look-ahead may sample it: a position nudge of 0 or
+// 1 and a speed change of -1, 0 or 1 on each axis, as the rules draw them, from
+// an xorshift generator of its own. Seeded with 0 it is off.
+class ModelJitter {
+public:
+    explicit ModelJitter(uint32_t seed = 0) : state(seed) {}
+    bool on() const { return state != 0; }
+    int bit()
+    {
+        if (bitsLeft == 0) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            bits = state;
+            bitsLeft = 32;
+        }
+        const int b = static_cast<int>(bits & 1);
+        bits >>= 1;
+        --bitsLeft;
+        return b;
+    }
+    int difference()
+    {
+        const int first = bit();
+        return first - bit();
+    }
+
+private:
+    uint32_t state;
+    uint32_t bits = 0;
+    int bitsLeft = 0;
 };
 
 // The longest look-ahead the model plays.
@@ -61,13 +95,16 @@ struct RivalPath {
     Mote pickups[modelHorizonLimit + 1][modelPickupLimit];  // at the start at [0], after frame t's move at [t + 1]
     uint8_t rivalCanTake[modelHorizonLimit];                // bit k: pickup k within the rival's reach after frame t
 
-    // rival: player index; frame: the frameCounter of the first frame; held[t]: its key in frame t.
-    static RivalPath play(const GameState& game, int rival, int32_t frame, int frames, const bool* held);
+    // rival: player index; frame: the frameCounter of the first frame; held[t]:
+    // its key in frame t; jitter: its followers' jitter, off unless seeded.
+    static RivalPath play(const GameState& game, int rival, int32_t frame, int frames, const bool* held,
+                          ModelJitter jitter = ModelJitter{});
 };
 
 // What the look-ahead brought about, for the player who looks ahead.
 struct ModelEvents {
     int hitsDealt = 0;  // followers spent on the rival
+    int hitsTaken = 0;  // rival followers that struck the looking player's head, not charged
     int recruits = 0;   // white pickups collected
     int mends = 0;      // pink pickups collected
 };
@@ -88,6 +125,7 @@ public:
     uint8_t pickupOrder[modelPickupLimit] = {};
     int32_t frame = 0;  // the frameCounter of the next frame the model plays
     int played = 0;     // frames played so far, the index into the rival path
+    ModelJitter jitter;  // the looking player's followers', off unless seeded
 
     // The game as it stands for player me, with frame as the counter of the frame about to be played.
     static SwarmModel of(const GameState& game, int me, int32_t frame, const RivalPath& rival);
@@ -100,6 +138,6 @@ public:
 
 private:
     void myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& events);
-    void rivalTurn(const RivalPath& rival);
+    void rivalTurn(const RivalPath& rival, ModelEvents& events);
     void movePickups(const RivalPath& rival, ModelEvents& events);
 };
