@@ -338,8 +338,8 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p,
     double shaping = 0.0;
     for (int t = 0; model.played < rival.frames; ++t) {
         model.step(rival, planKey(p, t), events);
-        // Once either player is out, no hit can change how the line ends.
-        if (!model.me.alive || !model.rivalAlive)
+        // Once a player is out for good, nothing later changes how the line ends.
+        if (model.settled())
             break;
         if (!keeping && t % 8 == 7)
             shaping += threatBalance(model, rival);

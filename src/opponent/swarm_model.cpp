@@ -309,6 +309,13 @@ void SwarmModel::step(const RivalPath& rival, bool held, ModelEvents& events)
     ++played;
 }
 
+bool SwarmModel::settled() const
+{
+    const bool meGoingOut = me.damage >= outDamage || me.followerCount == 0;
+    const bool rivalGoingOut = rivalDamage >= outDamage || rivalLeft == 0;
+    return (!me.alive && (!rivalAlive || !rivalGoingOut)) || (!rivalAlive && !meGoingOut);
+}
+
 void SwarmModel::myTurn(const RivalPath& rival, bool keyHeld, ModelEvents& events)
 {
     if (!me.alive)

@@ -133,6 +133,11 @@ public:
     // One frame of play with the looking player's key held or not; adds what happened to events.
     void step(const RivalPath& rival, bool held, ModelEvents& events);
 
+    // Whether the line's end is settled: a player is out and the other can no
+    // longer go out (a player is marked out on its own next turn, and strikes
+    // in the meantime, so out by damage alone is not yet settled).
+    bool settled() const;
+
     // The i-th pickup not yet taken, where it stands now.
     const Mote& pickup(const RivalPath& rival, int i) const { return rival.pickups[played][pickupOrder[i]]; }
 

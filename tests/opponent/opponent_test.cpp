@@ -177,15 +177,17 @@ TEST(Opponent, LateLevelsStopTradingSooner)
 }
 
 // Keys of both computer players over a run of whole frames from a seed.
-std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames)
+std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames,
+                                                    OpponentLevel firstLevel = OpponentLevel::normal,
+                                                    OpponentLevel secondLevel = OpponentLevel::easy)
 {
     openTestScreen();
     buildFieldOnce();
     frameCounter = 0;
     seedRandom(seed);
     GameState game;
-    Opponent first(0, OpponentLevel::normal, opponentSeed);
-    Opponent second(1, OpponentLevel::easy, opponentSeed);
+    Opponent first(0, firstLevel, opponentSeed);
+    Opponent second(1, secondLevel, opponentSeed);
     std::vector<FrameInput> keys;
     for (int i = 0; i < frames; ++i) {
         startMatchIfOver(game);
@@ -214,6 +216,10 @@ TEST(Opponent, PlaysTheSameForTheSameSeedAndLeavesTheGameStreamAlone)
         held += input.firstPlayer + input.secondPlayer;
     EXPECT_GT(held, 0);
     EXPECT_LT(held, 800);
+    // Hard replays risky lines with a jitter drawn from its own stream: the same
+    // keys again, and the game's stream untouched (checked frame by frame).
+    const std::vector<FrameInput> hard = playComputerAgainstComputer(5, 5, 600, OpponentLevel::hard, OpponentLevel::hard);
+    EXPECT_EQ(playComputerAgainstComputer(5, 5, 600, OpponentLevel::hard, OpponentLevel::hard), hard);
 }
 
 TEST(ComputerPlayers, ReadsOnePlayerOrBothWithALevel)

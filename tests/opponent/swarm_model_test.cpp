@@ -114,3 +114,82 @@ TEST(SwarmModel, PickupGoesToTheHeadThatReachesItTheLowerIndexOnATie)
         EXPECT_EQ(model.pickupCount, c.recruits + c.mends + (c.rivalDamage == 2 ? 1 : 0) == 0 ? 1 : 0) << c.name;
     }
 }
+
+TEST(SwarmModel, JitterOffIsTheExactModelAndOnTurnsSomeNearMissesIntoStrikes)
+{
+    // Both players hold their keys over 16 frames, so every follower keeps its
+    // speed: our head rests on its one follower, and one rival follower rests
+    // `distance` pixels to its left, where the rules' jitter nudges it our way.
+    constexpr int frames = 16;
+    bool held[frames];
+    std::fill(held, held + frames, true);
+    const auto strikes = [&](int32_t distance, uint32_t seed) {
+        GameState game = strikeFrom(-1, 0, distance, 0);
+        setUpPlayer(game.players[0], headX, headY, 1, 0.0);
+        const RivalPath rival = RivalPath::play(game, 1, 1, frames, held, ModelJitter(seed));
+        SwarmModel model = SwarmModel::of(game, 0, 1, rival);
+        model.jitter = ModelJitter(seed == 0 ? 0 : seed + 1000);
+        ModelEvents events;
+        for (int t = 0; t < frames; ++t)
+            model.step(rival, true, events);
+        return 1 - model.rivalLeft;
+    };
+    // Seeded with 0 the jitter is off: the rival's swarm moves exactly as without it.
+    const GameState game = strikeFrom(-1, 0, 20, 0);
+    const RivalPath exact = RivalPath::play(game, 1, 1, frames, held);
+    const RivalPath off = RivalPath::play(game, 1, 1, frames, held, ModelJitter(0));
+    const RivalPath on = RivalPath::play(game, 1, 1, frames, held, ModelJitter(1));
+    EXPECT_EQ(off.followerX[frames - 1][0], exact.followerX[frames - 1][0]);
+    EXPECT_EQ(off.followerY[frames - 1][0], exact.followerY[frames - 1][0]);
+    EXPECT_NE(on.followerX[frames - 1][0] * 10000 + on.followerY[frames - 1][0],
+              exact.followerX[frames - 1][0] * 10000 + exact.followerY[frames - 1][0]);
+
+    // The nearest distance from which the exact model never strikes...
+    int32_t nearMiss = 0;
+    while (nearMiss < 40 && strikes(nearMiss, 0) > 0)
+        ++nearMiss;
+    ASSERT_GT(nearMiss, 0);
+    ASSERT_LT(nearMiss, 40);
+    // ...strikes in some jittered replays.
+    int struck = 0;
+    for (uint32_t seed = 1; seed <= 32; ++seed)
+        struck += strikes(nearMiss, seed);
+    EXPECT_GT(struck, 0) << "from " << nearMiss << " pixels";
+}
+
+TEST(SwarmModel, ALineIsSettledOnlyWhenTheOtherPlayerCanNoLongerGoOut)
+{
+    // A player is marked out on its own next turn: one out by damage (or with no
+    // followers) still strikes until then, so a line is not settled while the
+    // other one is out and this one is only on its way out.
+    struct Case {
+        const char* name;
+        bool meAlive;
+        int32_t meDamage;
+        int32_t meFollowers;
+        bool rivalAlive;
+        int32_t rivalDamage;
+        int32_t rivalLeft;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"both in play", true, 18, 3, true, 18, 3, false},
+        {"we are out, the rival safe", false, 20, 0, true, 18, 3, true},
+        {"we are out, the rival at 20 damage", false, 20, 0, true, 20, 3, false},
+        {"we are out, the rival with no followers", false, 20, 0, true, 10, 0, false},
+        {"the rival is out, we are safe", true, 18, 3, false, 20, 3, true},
+        {"the rival is out, we are at 20 damage", true, 20, 3, false, 20, 3, false},
+        {"the rival is out, we have no followers", true, 10, 0, false, 20, 3, false},
+        {"both out", false, 20, 0, false, 20, 0, true},
+    };
+    for (const Case& c : cases) {
+        SwarmModel model;
+        model.me.alive = c.meAlive;
+        model.me.damage = c.meDamage;
+        model.me.followerCount = c.meFollowers;
+        model.rivalAlive = c.rivalAlive;
+        model.rivalDamage = c.rivalDamage;
+        model.rivalLeft = c.rivalLeft;
+        EXPECT_EQ(model.settled(), c.settled) << c.name;
+    }
+}
