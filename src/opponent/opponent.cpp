@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // look-ahead saw losing, so that no level throws a match away. The last two
 // say when it stops trading hits (see outgunned): the late and slipping levels
 // stop sooner, as their look-ahead misjudges a close fight more often. The last
-// says how many jittered replays check a risky line of play (see weighRisk).
+// says how many jittered replays check a risky line of play (see RiskReplays).
 struct Tuning {
     int horizon;
     int replanEvery;
@@ -67,6 +68,7 @@ constexpr int riskHorizon = 16;
 constexpr double riskPenalty = 1000.0;
 constexpr double riskHitsSpare = 4.0;
 constexpr int32_t riskFewFollowers = 4;
+constexpr int riskSampleLimit = 8;
 
 // Followers within this many pixels of a head (on both axes) threaten it.
 constexpr int32_t threatRange = 48;
@@ -215,6 +217,16 @@ bool Opponent::decide(const GameState& game, int32_t frame)
     return planKey(plan, planAge++);
 }
 
+// The jittered replays of one decision. Their seeds are drawn from the
+// computer's own stream up front, so that the stream moves on alike whichever
+// lines are replayed; the rival's jittered paths are played on first use.
+struct Opponent::RiskReplays {
+    int samples = 0;
+    uint32_t seeds[2 * riskSampleLimit] = {};
+    std::unique_ptr<RivalPath[]> paths;
+    std::unique_ptr<SwarmModel[]> starts;
+};
+
 int Opponent::choosePlan(const GameState& game, int32_t frame)
 {
     // The rival is expected to let its key go: its swarm then stays closest about its head.
@@ -225,8 +237,6 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     for (int p = 0; p < planCount; ++p)
         scores[p] = tryPlan(start, letGo, p, &lines[p]);
     const bool near = headsApart(game, index) < nearApart;
-    if (near && tuningOf(level).riskSamples > 0)
-        weighRisk(game, frame, start, lines, scores);
     int best = 0;
     for (int p = 1; p < planCount; ++p) {
         if (scores[p] > scores[best])
@@ -243,12 +253,18 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
                   [&](int a, int b) { return scores[a] > scores[b] || (scores[a] == scores[b] && a < b); });
         const RivalPath holding = rivalPath(game, frame, true);
         const SwarmModel heldStart = startOf(game, frame, holding);
+        RiskReplays risk;
+        bool risky[planCount];
+        markRisky(start, lines, scores, risky, risk);
         best = -1;
         double bestScore = 0.0;
         for (const int p : order) {
             if (best >= 0 && (scores[p] < bestScore || (scores[p] == bestScore && p > best)))
                 break;
-            const double worse = std::min(scores[p], tryPlan(heldStart, holding, p));
+            double worse = std::min(scores[p], tryPlan(heldStart, holding, p));
+            // A risky line is replayed only while it could still beat the best so far.
+            if (risky[p] && (best < 0 || worse > bestScore || (worse == bestScore && p < best)))
+                worse = std::min(worse, scores[p] - riskPenalty * replaysLost(game, frame, p, risk) / risk.samples);
             if (best < 0 || worse > bestScore || (worse == bestScore && p < best)) {
                 best = p;
                 bestScore = worse;
@@ -280,43 +296,47 @@ RivalPath Opponent::rivalPath(const GameState& game, int32_t frame, bool holds) 
     return RivalPath::play(game, 1 - index, frame, tuning.reactionDelay + tuning.horizon, rivalKeys);
 }
 
-void Opponent::weighRisk(const GameState& game, int32_t frame, const SwarmModel& start, const ModelEvents* lines,
-                         double* scores)
+void Opponent::markRisky(const SwarmModel& start, const ModelEvents* lines, const double* scores, bool* risky,
+                         RiskReplays& risk)
 {
-    bool risky[planCount];
     bool any = false;
     for (int p = 0; p < planCount; ++p) {
         // A line the model already loses needs no replay to be marked down.
         const ModelEvents& line = lines[p];
-        risky[p] = scores[p] > -lostScore / 4 &&
+        risky[p] = tuningOf(level).riskSamples > 0 && scores[p] > -lostScore / 4 &&
                    ((line.hitsTaken > 0 && line.hitsTaken >= hitsLeft(start.me.damage) - riskHitsSpare) ||
                     (line.hitsDealt > 0 && start.me.followerCount <= riskFewFollowers));
         any = any || risky[p];
     }
     if (!any)
         return;
-    // The replays draw their jitter from the computer's own stream, never the game's.
-    const int samples = tuningOf(level).riskSamples;
-    int lost[planCount] = {};
-    const bool letGo[modelHorizonLimit] = {};
-    for (int k = 0; k < samples; ++k) {
-        const RivalPath path = RivalPath::play(game, 1 - index, frame, riskHorizon, letGo,
-                                               ModelJitter(static_cast<uint32_t>(random.next()) | 1u));
-        SwarmModel replay = startOf(game, frame, path);
-        replay.jitter = ModelJitter(static_cast<uint32_t>(random.next()) | 1u);
-        for (int p = 0; p < planCount; ++p) {
-            if (!risky[p])
-                continue;
-            SwarmModel model = replay;
-            ModelEvents events;
-            for (int t = 0; model.played < path.frames && model.me.alive; ++t)
-                model.step(path, planKey(p, t), events);
-            if (!model.me.alive || model.me.damage >= outDamage)
-                ++lost[p];
+    risk.samples = std::min(tuningOf(level).riskSamples, riskSampleLimit);
+    for (int k = 0; k < 2 * risk.samples; ++k)
+        risk.seeds[k] = static_cast<uint32_t>(random.next()) | 1u;
+}
+
+int Opponent::replaysLost(const GameState& game, int32_t frame, int p, RiskReplays& risk) const
+{
+    if (risk.paths == nullptr) {
+        risk.paths = std::make_unique_for_overwrite<RivalPath[]>(risk.samples);
+        risk.starts = std::make_unique<SwarmModel[]>(risk.samples);
+        const bool letGo[modelHorizonLimit] = {};
+        for (int k = 0; k < risk.samples; ++k) {
+            risk.paths[k] = RivalPath::play(game, 1 - index, frame, riskHorizon, letGo, ModelJitter(risk.seeds[2 * k]));
+            risk.starts[k] = startOf(game, frame, risk.paths[k]);
+            risk.starts[k].jitter = ModelJitter(risk.seeds[2 * k + 1]);
         }
     }
-    for (int p = 0; p < planCount; ++p)
-        scores[p] -= riskPenalty * lost[p] / samples;
+    int lost = 0;
+    for (int k = 0; k < risk.samples; ++k) {
+        SwarmModel model = risk.starts[k];
+        ModelEvents events;
+        for (int t = 0; model.played < risk.paths[k].frames && model.me.alive; ++t)
+            model.step(risk.paths[k], planKey(p, t), events);
+        if (!model.me.alive || model.me.damage >= outDamage)
+            ++lost;
+    }
+    return lost;
 }
 
 SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPath& rival) const

@@ -30,8 +30,12 @@ private:
     int choosePlan(const GameState& game, int32_t frame);
     RivalPath rivalPath(const GameState& game, int32_t frame, bool holds) const;
     SwarmModel startOf(const GameState& game, int32_t frame, const RivalPath& rival) const;
-    void weighRisk(const GameState& game, int32_t frame, const SwarmModel& start, const ModelEvents* lines,
-                   double* scores);
+    // Near the rival, hard replays a risky line of play with the followers'
+    // jitter: which lines are risky, and in how many replays a line goes out.
+    struct RiskReplays;
+    void markRisky(const SwarmModel& start, const ModelEvents* lines, const double* scores, bool* risky,
+                   RiskReplays& risk);
+    int replaysLost(const GameState& game, int32_t frame, int plan, RiskReplays& risk) const;
     // line, if given, receives what the plan's line of play brought about.
     double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan, ModelEvents* line = nullptr) const;
 
