@@ -46,6 +46,9 @@ constexpr int32_t nearApart = 256;
 constexpr int switchTimes[] = {1000, 3, 8};
 constexpr int switchCount = sizeof switchTimes / sizeof switchTimes[0];
 constexpr int planCount = 2 * switchCount;
+// The first plan never turns its key over within a look-ahead, and the others
+// turn it over in order, so that each can branch off the first.
+static_assert(switchTimes[0] >= modelHorizonLimit && switchTimes[1] < switchTimes[2]);
 
 bool planKey(int plan, int age)
 {
@@ -165,6 +168,61 @@ int32_t headsApart(const GameState& game, int me)
     return pixelsApart(mine.x, mine.y, rival.x, rival.y);
 }
 
+// A plan's line of play so far: the model, what it brought about, the threats
+// weighed every 8 frames, and the frames of the plan played.
+struct PlayedLine {
+    explicit PlayedLine(const SwarmModel& start) : model(start) {}
+    SwarmModel model;
+    ModelEvents events;
+    double shaping = 0.0;
+    int age = 0;
+    bool settled = false;
+};
+
+// Plays plan p's line on until the plan is `until` frames old, the look-ahead
+// ends, or the line's end is settled. A player keeping its last followers is
+// scored without the threats along the way.
+void playOn(PlayedLine& line, const RivalPath& rival, int p, int until, bool keeping)
+{
+    SwarmModel& model = line.model;
+    while (!line.settled && line.age < until && model.played < rival.frames) {
+        model.step(rival, planKey(p, line.age), line.events);
+        // Once a player is out for good, nothing later changes how the line ends.
+        if (model.settled()) {
+            line.settled = true;
+            break;
+        }
+        if (!keeping && line.age % 8 == 7)
+            line.shaping += threatBalance(model, rival);
+        ++line.age;
+    }
+}
+
+double scoreOf(const PlayedLine& line, const RivalPath& rival, bool keeping)
+{
+    const SwarmModel& model = line.model;
+    const ModelEvents& events = line.events;
+    const ModelPlayer& me = model.me;
+    const bool meOut = !me.alive || me.damage >= outDamage;
+    if (meOut)
+        return model.rivalAlive ? -lostScore : -lostScore / 2;  // both out: nobody wins
+    if (!model.rivalAlive)
+        return lostScore;
+    const int t = model.played;
+    const int32_t apart = pixelsApart(me.x, me.y, rival.headX[t], rival.headY[t]);
+    const double balance = 10.0 * (standing(me.damage, me.followerCount, me.charged) -
+                                   standing(model.rivalDamage, model.rivalLeft, rival.charged));
+    if (keeping)
+        return keepAwayPerPixel * std::min(apart, 300) - pickupPullPerPixel * nearestPickup(model, rival) + balance -
+               spentFollowerCost * events.hitsDealt + gatheredWorth * (events.recruits + events.mends);
+    // Hits traded one for one leave the damage as it was and cost each side a
+    // follower, so a much smaller swarm is not ahead whatever hits the rival has left.
+    const bool ahead = life(me.damage, me.followerCount) >= life(model.rivalDamage, model.rivalLeft) &&
+                       2 * me.followerCount >= model.rivalLeft;
+    const double approach = -(ahead ? approachAhead : approachBehind) * std::max(0, apart - 60);
+    return approach + balance + line.shaping + 3.0 * (events.recruits + events.mends);
+}
+
 }  // namespace
 
 bool parseOpponentLevel(const std::string& name, OpponentLevel& level)
@@ -234,8 +292,7 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     const SwarmModel start = startOf(game, frame, letGo);
     double scores[planCount];
     ModelEvents lines[planCount];
-    for (int p = 0; p < planCount; ++p)
-        scores[p] = tryPlan(start, letGo, p, &lines[p]);
+    tryEveryPlan(start, letGo, scores, lines);
     const bool near = headsApart(game, index) < nearApart;
     int best = 0;
     for (int p = 1; p < planCount; ++p) {
@@ -351,38 +408,32 @@ SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPa
 
 double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p, ModelEvents* line) const
 {
-    // A player keeping its last followers is scored without the threats along the way.
     const bool keeping = outgunned(start, tuningOf(level));
-    SwarmModel model = start;
-    ModelEvents events;
-    double shaping = 0.0;
-    for (int t = 0; model.played < rival.frames; ++t) {
-        model.step(rival, planKey(p, t), events);
-        // Once a player is out for good, nothing later changes how the line ends.
-        if (model.settled())
-            break;
-        if (!keeping && t % 8 == 7)
-            shaping += threatBalance(model, rival);
-    }
+    PlayedLine played(start);
+    playOn(played, rival, p, rival.frames, keeping);
     if (line != nullptr)
-        *line = events;
-    const ModelPlayer& me = model.me;
-    const bool meOut = !me.alive || me.damage >= outDamage;
-    if (meOut)
-        return model.rivalAlive ? -lostScore : -lostScore / 2;  // both out: nobody wins
-    if (!model.rivalAlive)
-        return lostScore;
-    const int t = model.played;
-    const int32_t apart = pixelsApart(me.x, me.y, rival.headX[t], rival.headY[t]);
-    const double balance = 10.0 * (standing(me.damage, me.followerCount, me.charged) -
-                                   standing(model.rivalDamage, model.rivalLeft, rival.charged));
-    if (keeping)
-        return keepAwayPerPixel * std::min(apart, 300) - pickupPullPerPixel * nearestPickup(model, rival) + balance -
-               spentFollowerCost * events.hitsDealt + gatheredWorth * (events.recruits + events.mends);
-    // Hits traded one for one leave the damage as it was and cost each side a
-    // follower, so a much smaller swarm is not ahead whatever hits the rival has left.
-    const bool ahead = life(me.damage, me.followerCount) >= life(model.rivalDamage, model.rivalLeft) &&
-                       2 * me.followerCount >= model.rivalLeft;
-    const double approach = -(ahead ? approachAhead : approachBehind) * std::max(0, apart - 60);
-    return approach + balance + shaping + 3.0 * (events.recruits + events.mends);
+        *line = played.events;
+    return scoreOf(played, rival, keeping);
+}
+
+void Opponent::tryEveryPlan(const SwarmModel& start, const RivalPath& rival, double* scores, ModelEvents* lines) const
+{
+    const bool keeping = outgunned(start, tuningOf(level));
+    // The plans that press the same key first play the same frames until they
+    // turn it over: the one that never does is played once, and each of the
+    // others branches off it where it turns the key over.
+    for (int first = 0; first < 2; ++first) {
+        PlayedLine unturned(start);
+        for (int k = 1; k < switchCount; ++k) {
+            playOn(unturned, rival, first, switchTimes[k], keeping);
+            PlayedLine turned = unturned;
+            const int p = 2 * k + first;
+            playOn(turned, rival, p, rival.frames, keeping);
+            lines[p] = turned.events;
+            scores[p] = scoreOf(turned, rival, keeping);
+        }
+        playOn(unturned, rival, first, rival.frames, keeping);
+        lines[first] = unturned.events;
+        scores[first] = scoreOf(unturned, rival, keeping);
+    }
 }
