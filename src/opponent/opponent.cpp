@@ -406,13 +406,11 @@ SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPa
     return start;
 }
 
-double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p, ModelEvents* line) const
+double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
 {
     const bool keeping = outgunned(start, tuningOf(level));
     PlayedLine played(start);
     playOn(played, rival, p, rival.frames, keeping);
-    if (line != nullptr)
-        *line = played.events;
     return scoreOf(played, rival, keeping);
 }
 

@@ -38,8 +38,8 @@ private:
     int replaysLost(const GameState& game, int32_t frame, int plan, RiskReplays& risk) const;
     // Every plan against the rival path: its score, and what its line of play brought about.
     void tryEveryPlan(const SwarmModel& start, const RivalPath& rival, double* scores, ModelEvents* lines) const;
-    // line, if given, receives what the plan's line of play brought about.
-    double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan, ModelEvents* line = nullptr) const;
+    // One plan against the rival path: its score.
+    double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan) const;
 
     int index;
     OpponentLevel level;
