@@ -180,9 +180,8 @@ struct PlayedLine {
 };
 
 // Plays plan p's line on until the plan is `until` frames old, the look-ahead
-// ends, or the line's end is settled. A player keeping its last followers is
-// scored without the threats along the way.
-void playOn(PlayedLine& line, const RivalPath& rival, int p, int until, bool keeping)
+// ends, or the line's end is settled; weighThreats adds up the threats every 8 frames.
+void playOn(PlayedLine& line, const RivalPath& rival, int p, int until, bool weighThreats)
 {
     SwarmModel& model = line.model;
     while (!line.settled && line.age < until && model.played < rival.frames) {
@@ -192,19 +191,25 @@ void playOn(PlayedLine& line, const RivalPath& rival, int p, int until, bool kee
             line.settled = true;
             break;
         }
-        if (!keeping && line.age % 8 == 7)
+        if (weighThreats && line.age % 8 == 7)
             line.shaping += threatBalance(model, rival);
         ++line.age;
     }
 }
 
+// Whether the looking player is out, or will be on its next turn.
+bool isOut(const ModelPlayer& me)
+{
+    return !me.alive || me.damage >= outDamage;
+}
+
+// A player keeping its last followers is scored without the threats along the way.
 double scoreOf(const PlayedLine& line, const RivalPath& rival, bool keeping)
 {
     const SwarmModel& model = line.model;
     const ModelEvents& events = line.events;
     const ModelPlayer& me = model.me;
-    const bool meOut = !me.alive || me.damage >= outDamage;
-    if (meOut)
+    if (isOut(me))
         return model.rivalAlive ? -lostScore : -lostScore / 2;  // both out: nobody wins
     if (!model.rivalAlive)
         return lostScore;
@@ -293,12 +298,12 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     double scores[planCount];
     ModelEvents lines[planCount];
     tryEveryPlan(start, letGo, scores, lines);
-    const bool near = headsApart(game, index) < nearApart;
     int best = 0;
     for (int p = 1; p < planCount; ++p) {
         if (scores[p] > scores[best])
             best = p;
     }
+    const bool near = headsApart(game, index) < nearApart;
     // Near, hard also plays the rival holding its key and takes the plan whose
     // worse outcome is best; a plan is tried against the held key only while it
     // could still beat the best so far (the first plan wins a tie).
@@ -315,14 +320,17 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
         markRisky(start, lines, scores, risky, risk);
         best = -1;
         double bestScore = 0.0;
+        const auto beatsBest = [&](double score, int p) {
+            return best < 0 || score > bestScore || (score == bestScore && p < best);
+        };
         for (const int p : order) {
-            if (best >= 0 && (scores[p] < bestScore || (scores[p] == bestScore && p > best)))
+            if (!beatsBest(scores[p], p))
                 break;
             double worse = std::min(scores[p], tryPlan(heldStart, holding, p));
             // A risky line is replayed only while it could still beat the best so far.
-            if (risky[p] && (best < 0 || worse > bestScore || (worse == bestScore && p < best)))
+            if (risky[p] && beatsBest(worse, p))
                 worse = std::min(worse, scores[p] - riskPenalty * replaysLost(game, frame, p, risk) / risk.samples);
-            if (best < 0 || worse > bestScore || (worse == bestScore && p < best)) {
+            if (beatsBest(worse, p)) {
                 best = p;
                 bestScore = worse;
             }
@@ -356,11 +364,14 @@ RivalPath Opponent::rivalPath(const GameState& game, int32_t frame, bool holds) 
 void Opponent::markRisky(const SwarmModel& start, const ModelEvents* lines, const double* scores, bool* risky,
                          RiskReplays& risk)
 {
+    std::fill(risky, risky + planCount, false);
+    if (tuningOf(level).riskSamples == 0)
+        return;
     bool any = false;
     for (int p = 0; p < planCount; ++p) {
         // A line the model already loses needs no replay to be marked down.
         const ModelEvents& line = lines[p];
-        risky[p] = tuningOf(level).riskSamples > 0 && scores[p] > -lostScore / 4 &&
+        risky[p] = scores[p] > -lostScore / 4 &&
                    ((line.hitsTaken > 0 && line.hitsTaken >= hitsLeft(start.me.damage) - riskHitsSpare) ||
                     (line.hitsDealt > 0 && start.me.followerCount <= riskFewFollowers));
         any = any || risky[p];
@@ -386,11 +397,9 @@ int Opponent::replaysLost(const GameState& game, int32_t frame, int p, RiskRepla
     }
     int lost = 0;
     for (int k = 0; k < risk.samples; ++k) {
-        SwarmModel model = risk.starts[k];
-        ModelEvents events;
-        for (int t = 0; model.played < risk.paths[k].frames && model.me.alive; ++t)
-            model.step(risk.paths[k], planKey(p, t), events);
-        if (!model.me.alive || model.me.damage >= outDamage)
+        PlayedLine replay(risk.starts[k]);
+        playOn(replay, risk.paths[k], p, risk.paths[k].frames, false);
+        if (isOut(replay.model.me))
             ++lost;
     }
     return lost;
@@ -410,7 +419,7 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
 {
     const bool keeping = outgunned(start, tuningOf(level));
     PlayedLine played(start);
-    playOn(played, rival, p, rival.frames, keeping);
+    playOn(played, rival, p, rival.frames, !keeping);
     return scoreOf(played, rival, keeping);
 }
 
@@ -423,14 +432,14 @@ void Opponent::tryEveryPlan(const SwarmModel& start, const RivalPath& rival, dou
     for (int first = 0; first < 2; ++first) {
         PlayedLine unturned(start);
         for (int k = 1; k < switchCount; ++k) {
-            playOn(unturned, rival, first, switchTimes[k], keeping);
+            playOn(unturned, rival, first, switchTimes[k], !keeping);
             PlayedLine turned = unturned;
             const int p = 2 * k + first;
-            playOn(turned, rival, p, rival.frames, keeping);
+            playOn(turned, rival, p, rival.frames, !keeping);
             lines[p] = turned.events;
             scores[p] = scoreOf(turned, rival, keeping);
         }
-        playOn(unturned, rival, first, rival.frames, keeping);
+        playOn(unturned, rival, first, rival.frames, !keeping);
         lines[first] = unturned.events;
         scores[first] = scoreOf(unturned, rival, keeping);
     }
