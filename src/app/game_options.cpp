@@ -88,7 +88,7 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
             return true;
         case computer:
             if (value != nullptr)
-                return addComputerPlayer(value, options.computer, error);
+                return addComputerSide(value, options.computer, error);
             error = "--computer needs a value: 1, 2 or both";
             return false;
         case host:

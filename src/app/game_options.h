@@ -4,7 +4,7 @@
 //            [--computer 1|2|both[:easy|normal|hard]]...
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
-#include "opponent/computer_players.h"
+#include "computer/computer_sides.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +22,7 @@ struct GameOptions {
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
     bool hud = false;  // the status overlay shows from the start
-    ComputerPlayers computer;  // the players whose keys the computer decides
+    ComputerSides computer;  // the players whose keys the computer decides
     OnlineRole role = OnlineRole::none;
     std::string joinHost;               // --join: the host's name or IPv4 address
     uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's

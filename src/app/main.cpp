@@ -12,7 +12,7 @@
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
-#include "opponent/computer_input.h"
+#include "computer/computer_input.h"
 #include "platform/live_platform.h"
 #include "platform/standard_streams.h"
 #include "replay/key_script.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     const uint32_t seed = chooseSeed(options, recording);
 
     // The one person at the keyboard against the computer's second player may press Space.
-    const ComputerPlayers& computerPlays = options.computer;
+    const ComputerSides& computerPlays = options.computer;
     const Platform keyboard = livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]);
     // The computer's keys go in before the recorder, so that a recording holds them.
     ComputerInput computer(keyboard, computerPlays, seed);

@@ -163,19 +163,19 @@ TEST(GameOptions, ComputerPlaysOnePlayerOrBothAtALevel)
     struct Case {
         std::vector<std::string> args;
         bool first, second;
-        OpponentLevel firstLevel, secondLevel;
+        ComputerLevel firstLevel, secondLevel;
     };
-    constexpr OpponentLevel normal = OpponentLevel::normal;
+    constexpr ComputerLevel normal = ComputerLevel::normal;
     const std::vector<Case> cases = {
         {{}, false, false, normal, normal},
         {{"--computer", "2"}, false, true, normal, normal},
-        {{"--computer", "1:hard"}, true, false, OpponentLevel::hard, normal},
-        {{"--computer", "both:easy"}, true, true, OpponentLevel::easy, OpponentLevel::easy},
+        {{"--computer", "1:hard"}, true, false, ComputerLevel::hard, normal},
+        {{"--computer", "both:easy"}, true, true, ComputerLevel::easy, ComputerLevel::easy},
         {{"--computer", "2:easy", "--seed", "3", "--computer", "1:hard"},
          true,
          true,
-         OpponentLevel::hard,
-         OpponentLevel::easy},
+         ComputerLevel::hard,
+         ComputerLevel::easy},
         {{"--computer", "2", "--record", "a.rec"}, false, true, normal, normal},
     };
     for (const Case& c : cases) {

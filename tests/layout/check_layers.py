@@ -12,7 +12,7 @@ import sys
 from pathlib import Path
 
 # Lowest first; a folder may include its own headers and those of folders before it.
-LAYERS = ["core", "io", "platform", "gfx", "players", "pickups", "match", "loop", "opponent", "online", "hud", "media", "replay", "app"]
+LAYERS = ["core", "io", "platform", "gfx", "players", "pickups", "match", "loop", "computer", "online", "hud", "media", "replay", "app"]
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 SDL_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]SDL[^>"]*[>"]', re.M)

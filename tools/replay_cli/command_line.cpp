@@ -72,7 +72,7 @@ bool takeOption(const OptionReader& reader, ReplayOptions& options, std::string&
             options.clip.quality = static_cast<int>(number);
             return true;
         case computer:
-            return addComputerPlayer(value, options.computer, error);
+            return addComputerSide(value, options.computer, error);
         case keys:
             return takeFileName(option, value, options.keysPath, error);
         case png:

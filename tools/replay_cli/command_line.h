@@ -8,7 +8,7 @@
 // The span and scale options serve the clip and the video alike.
 // With --keys, the seed and the frame count may come from a recording instead.
 #include "core/frame_period.h"
-#include "opponent/computer_players.h"
+#include "computer/computer_sides.h"
 
 #include <cstdint>
 #include <limits>
@@ -43,7 +43,7 @@ struct ReplayOptions {
     ClipOptions clip;
     std::string videoPath;  // empty: no video
     int videoScale = 1;     // full size unless --clip-scale says otherwise
-    ComputerPlayers computer;  // the players whose keys the computer decides
+    ComputerSides computer;  // the players whose keys the computer decides
     bool untilWinner = false;  // end the run with the first frame of a winner screen
     // --help or --version, acting where it stands as in the game: the rest is not read.
     enum class Request { run, help, version } request = Request::run;

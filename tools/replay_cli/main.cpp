@@ -9,7 +9,7 @@
 #include "io/same_file.h"
 #include "loop/game_loop.h"
 #include "media/png_writer.h"
-#include "opponent/computer_input.h"
+#include "computer/computer_input.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"

@@ -1,12 +1,12 @@
 // The computer player: the key it chooses where the right one is plain, its
 // reproducible play, and its fairness (the game's random stream is never touched).
-#include "opponent/opponent.h"
+#include "computer/computer_player.h"
 
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "loop/game_loop.h"
 #include "match/match.h"
-#include "opponent/computer_players.h"
+#include "computer/computer_sides.h"
 #include "support/match_layout.h"
 #include "support/test_screen.h"
 
@@ -86,7 +86,7 @@ struct Situation {
     bool expectHeld;
 };
 
-TEST(Opponent, ChoosesThePlainKey)
+TEST(ComputerPlayer, ChoosesThePlainKey)
 {
     buildFieldOnce();
     frameCounter = 1001;
@@ -103,12 +103,12 @@ TEST(Opponent, ChoosesThePlainKey)
     for (const Situation& s : situations) {
         SCOPED_TRACE(std::string(s.name) + " as player " + std::to_string(s.me + 1));
         const GameState game = s.layOut(s.me);
-        Opponent opponent(s.me, OpponentLevel::hard, 1);
-        EXPECT_EQ(opponent.keyFor(game, frameCounter), s.expectHeld);
+        ComputerPlayer computer(s.me, ComputerLevel::hard, 1);
+        EXPECT_EQ(computer.keyFor(game, frameCounter), s.expectHeld);
     }
 }
 
-TEST(Opponent, SlipsNeverTakeAPlanItSeesLosing)
+TEST(ComputerPlayer, SlipsNeverTakeAPlanItSeesLosing)
 {
     // Where holding on for more than a few frames loses the match, the easy
     // level (late by three frames, slipping often) at most taps the key, for
@@ -117,9 +117,9 @@ TEST(Opponent, SlipsNeverTakeAPlanItSeesLosing)
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const GameState game = rivalBetweenSituation(0);
-        Opponent opponent(0, OpponentLevel::easy, seed);
+        ComputerPlayer computer(0, ComputerLevel::easy, seed);
         for (int32_t frame = 1001; frame <= 1013; ++frame) {
-            const bool held = opponent.keyFor(game, frame);
+            const bool held = computer.keyFor(game, frame);
             // Three late frames, then at most a tap of three.
             if (frame <= 1003 || frame >= 1007) {
                 EXPECT_FALSE(held) << "frame " << frame;
@@ -128,7 +128,7 @@ TEST(Opponent, SlipsNeverTakeAPlanItSeesLosing)
     }
 }
 
-TEST(Opponent, KeepsItsLastFollowersWithoutSlipping)
+TEST(ComputerPlayer, KeepsItsLastFollowersWithoutSlipping)
 {
     // Down to its last two followers against an unhurt swarm of twelve, the easy
     // level (slipping one time in two) plays its best plan whatever its seed: no
@@ -138,10 +138,10 @@ TEST(Opponent, KeepsItsLastFollowersWithoutSlipping)
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const GameState game = lastFollowersSituation(0);
-        Opponent opponent(0, OpponentLevel::easy, seed);
+        ComputerPlayer computer(0, ComputerLevel::easy, seed);
         std::vector<bool> keys;
         for (int32_t frame = 1001; frame <= 1030; ++frame)
-            keys.push_back(opponent.keyFor(game, frame));
+            keys.push_back(computer.keyFor(game, frame));
         EXPECT_FALSE(keys[3]);
         if (seed == 1)
             firstSeedKeys = keys;
@@ -149,7 +149,7 @@ TEST(Opponent, KeepsItsLastFollowersWithoutSlipping)
     }
 }
 
-TEST(Opponent, LateLevelsStopTradingSooner)
+TEST(ComputerPlayer, LateLevelsStopTradingSooner)
 {
     // Five followers against an unhurt swarm of twelve, one of them flying at
     // the rival's head: easy and normal, whose look-ahead misjudges a close
@@ -157,18 +157,18 @@ TEST(Opponent, LateLevelsStopTradingSooner)
     buildFieldOnce();
     frameCounter = 1001;
     const struct {
-        OpponentLevel level;
+        ComputerLevel level;
         bool expectHeld;
-    } levels[] = {{OpponentLevel::easy, false}, {OpponentLevel::normal, false}, {OpponentLevel::hard, true}};
+    } levels[] = {{ComputerLevel::easy, false}, {ComputerLevel::normal, false}, {ComputerLevel::hard, true}};
     for (const auto& l : levels) {
         for (int me = 0; me < 2; ++me) {
             SCOPED_TRACE("level " + std::to_string(static_cast<int>(l.level)) + " as player " + std::to_string(me + 1));
             const GameState game = strikerSituation(me, 5, 12, 0.0);
-            Opponent opponent(me, l.level, 1);
+            ComputerPlayer computer(me, l.level, 1);
             // The decided key reaches the game after the level's reaction delay.
             bool held = false;
             for (int32_t frame = 1001; frame <= 1004; ++frame) {
-                const bool key = opponent.keyFor(game, frame);
+                const bool key = computer.keyFor(game, frame);
                 held = held || key;
             }
             EXPECT_EQ(held, l.expectHeld);
@@ -177,17 +177,17 @@ TEST(Opponent, LateLevelsStopTradingSooner)
 }
 
 // Keys of both computer players over a run of whole frames from a seed.
-std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t opponentSeed, int frames,
-                                                    OpponentLevel firstLevel = OpponentLevel::normal,
-                                                    OpponentLevel secondLevel = OpponentLevel::easy)
+std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t computerSeed, int frames,
+                                                    ComputerLevel firstLevel = ComputerLevel::normal,
+                                                    ComputerLevel secondLevel = ComputerLevel::easy)
 {
     openTestScreen();
     buildFieldOnce();
     frameCounter = 0;
     seedRandom(seed);
     GameState game;
-    Opponent first(0, firstLevel, opponentSeed);
-    Opponent second(1, secondLevel, opponentSeed);
+    ComputerPlayer first(0, firstLevel, computerSeed);
+    ComputerPlayer second(1, secondLevel, computerSeed);
     std::vector<FrameInput> keys;
     for (int i = 0; i < frames; ++i) {
         startMatchIfOver(game);
@@ -205,7 +205,7 @@ std::vector<FrameInput> playComputerAgainstComputer(uint32_t seed, uint32_t oppo
     return keys;
 }
 
-TEST(Opponent, PlaysTheSameForTheSameSeedAndLeavesTheGameStreamAlone)
+TEST(ComputerPlayer, PlaysTheSameForTheSameSeedAndLeavesTheGameStreamAlone)
 {
     const std::vector<FrameInput> once = playComputerAgainstComputer(5, 5, 400);
     EXPECT_EQ(playComputerAgainstComputer(5, 5, 400), once);
@@ -218,22 +218,22 @@ TEST(Opponent, PlaysTheSameForTheSameSeedAndLeavesTheGameStreamAlone)
     EXPECT_LT(held, 800);
     // Hard replays risky lines with a jitter drawn from its own stream: the same
     // keys again, and the game's stream untouched (checked frame by frame).
-    const std::vector<FrameInput> hard = playComputerAgainstComputer(5, 5, 600, OpponentLevel::hard, OpponentLevel::hard);
-    EXPECT_EQ(playComputerAgainstComputer(5, 5, 600, OpponentLevel::hard, OpponentLevel::hard), hard);
+    const std::vector<FrameInput> hard = playComputerAgainstComputer(5, 5, 600, ComputerLevel::hard, ComputerLevel::hard);
+    EXPECT_EQ(playComputerAgainstComputer(5, 5, 600, ComputerLevel::hard, ComputerLevel::hard), hard);
 }
 
-TEST(ComputerPlayers, ReadsOnePlayerOrBothWithALevel)
+TEST(ComputerSides, ReadsOnePlayerOrBothWithALevel)
 {
-    ComputerPlayers players;
+    ComputerSides players;
     std::string error;
-    ASSERT_TRUE(addComputerPlayer("1:easy", players, error)) << error;
-    ASSERT_TRUE(addComputerPlayer("2", players, error)) << error;
+    ASSERT_TRUE(addComputerSide("1:easy", players, error)) << error;
+    ASSERT_TRUE(addComputerSide("2", players, error)) << error;
     EXPECT_TRUE(players.plays[0] && players.plays[1]);
-    EXPECT_EQ(players.level[0], OpponentLevel::easy);
-    EXPECT_EQ(players.level[1], OpponentLevel::normal);
+    EXPECT_EQ(players.level[0], ComputerLevel::easy);
+    EXPECT_EQ(players.level[1], ComputerLevel::normal);
     for (const char* bad : {"", "0", "3", "both:", ":hard", "1:Hard", "1:hard:x", "2 "}) {
-        ComputerPlayers fresh;
-        EXPECT_FALSE(addComputerPlayer(bad, fresh, error)) << bad;
+        ComputerSides fresh;
+        EXPECT_FALSE(addComputerSide(bad, fresh, error)) << bad;
         EXPECT_FALSE(fresh.any()) << bad;
     }
 }

@@ -2,7 +2,7 @@
 // player's head exactly within reach, whether it sits alone or at the edge of a
 // swarm that stretches away from the head; a pickup goes to the head that
 // reaches it, the lower index on a tie.
-#include "opponent/swarm_model.h"
+#include "computer/swarm_model.h"
 
 #include "core/geometry.h"
 #include "match/match.h"

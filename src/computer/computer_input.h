@@ -2,8 +2,8 @@
 // The computer's keys in the one input of the frame: a platform built around
 // another that reads that platform's input, then sets the key of each player
 // the computer plays to its decision. The rules never learn who pressed.
-#include "opponent/computer_players.h"
-#include "opponent/opponent.h"
+#include "computer/computer_sides.h"
+#include "computer/computer_player.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 class ComputerInput {
 public:
-    ComputerInput(const Platform& innerPlatform, const ComputerPlayers& players, uint32_t seed);
+    ComputerInput(const Platform& innerPlatform, const ComputerSides& sides, uint32_t seed);
 
     Platform platform();
 
@@ -21,5 +21,5 @@ public:
     const Platform inner;
 
 private:
-    std::optional<Opponent> opponents[playerCount];
+    std::optional<ComputerPlayer> computers[playerCount];
 };

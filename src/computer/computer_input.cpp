@@ -1,14 +1,14 @@
-#include "opponent/computer_input.h"
+#include "computer/computer_input.h"
 
 #include "core/frame_counter.h"
 #include "platform/wrapped_platform.h"
 
-ComputerInput::ComputerInput(const Platform& innerPlatform, const ComputerPlayers& players, uint32_t seed)
+ComputerInput::ComputerInput(const Platform& innerPlatform, const ComputerSides& sides, uint32_t seed)
     : inner(innerPlatform)
 {
     for (int i = 0; i < playerCount; ++i) {
-        if (players.plays[i])
-            opponents[i].emplace(i, players.level[i], seed);
+        if (sides.plays[i])
+            computers[i].emplace(i, sides.level[i], seed);
     }
 }
 
@@ -24,9 +24,9 @@ Platform ComputerInput::platform()
 FrameInput ComputerInput::readInput(const GameState& game)
 {
     FrameInput input = inner.readInput(inner.context, game);
-    for (std::optional<Opponent>& opponent : opponents) {
-        if (opponent)
-            input.setHeld(opponent->player(), opponent->keyFor(game, frameCounter));
+    for (std::optional<ComputerPlayer>& computer : computers) {
+        if (computer)
+            input.setHeld(computer->player(), computer->keyFor(game, frameCounter));
     }
     return input;
 }

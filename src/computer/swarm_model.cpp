@@ -1,4 +1,4 @@
-#include "opponent/swarm_model.h"
+#include "computer/swarm_model.h"
 
 #include "core/geometry.h"
 #include "gfx/field.h"

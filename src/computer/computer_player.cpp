@@ -1,8 +1,8 @@
-#include "opponent/opponent.h"
+#include "computer/computer_player.h"
 
 #include "core/geometry.h"
 #include "match/match.h"
-#include "opponent/swarm_model.h"
+#include "computer/swarm_model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,7 +34,7 @@ constexpr Tuning tunings[] = {
     {32, 10, 7, 0, 0, 3, 1, 4},      // hard
 };
 
-const Tuning& tuningOf(OpponentLevel level)
+const Tuning& tuningOf(ComputerLevel level)
 {
     return tunings[static_cast<int>(level)];
 }
@@ -230,25 +230,25 @@ double scoreOf(const PlayedLine& line, const RivalPath& rival, bool keeping)
 
 }  // namespace
 
-bool parseOpponentLevel(const std::string& name, OpponentLevel& level)
+bool parseComputerLevel(const std::string& name, ComputerLevel& level)
 {
     if (name == "easy")
-        level = OpponentLevel::easy;
+        level = ComputerLevel::easy;
     else if (name == "normal")
-        level = OpponentLevel::normal;
+        level = ComputerLevel::normal;
     else if (name == "hard")
-        level = OpponentLevel::hard;
+        level = ComputerLevel::hard;
     else
         return false;
     return true;
 }
 
-Opponent::Opponent(int player, OpponentLevel playLevel, uint32_t seed)
+ComputerPlayer::ComputerPlayer(int player, ComputerLevel playLevel, uint32_t seed)
     : index(player), level(playLevel), random(seed ^ (player == 0 ? 0x5eed0001u : 0x5eed0002u))
 {
 }
 
-bool Opponent::keyFor(const GameState& game, int32_t frame)
+bool ComputerPlayer::keyFor(const GameState& game, int32_t frame)
 {
     const int delay = tuningOf(level).reactionDelay;
     const bool decided = decide(game, frame);
@@ -260,7 +260,7 @@ bool Opponent::keyFor(const GameState& game, int32_t frame)
     return late;
 }
 
-bool Opponent::decide(const GameState& game, int32_t frame)
+bool ComputerPlayer::decide(const GameState& game, int32_t frame)
 {
     if (game.players == nullptr || game.state == MatchState::MatchOver) {
         winnerFrames = 0;
@@ -283,14 +283,14 @@ bool Opponent::decide(const GameState& game, int32_t frame)
 // The jittered replays of one decision. Their seeds are drawn from the
 // computer's own stream up front, so that the stream moves on alike whichever
 // lines are replayed; the rival's jittered paths are played on first use.
-struct Opponent::RiskReplays {
+struct ComputerPlayer::RiskReplays {
     int samples = 0;
     uint32_t seeds[2 * riskSampleLimit] = {};
     std::unique_ptr<RivalPath[]> paths;
     std::unique_ptr<SwarmModel[]> starts;
 };
 
-int Opponent::choosePlan(const GameState& game, int32_t frame)
+int ComputerPlayer::choosePlan(const GameState& game, int32_t frame)
 {
     // The rival is expected to let its key go: its swarm then stays closest about its head.
     const RivalPath letGo = rivalPath(game, frame, false);
@@ -307,7 +307,7 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     // Near, hard also plays the rival holding its key and takes the plan whose
     // worse outcome is best; a plan is tried against the held key only while it
     // could still beat the best so far (the first plan wins a tie).
-    if (level == OpponentLevel::hard && near) {
+    if (level == ComputerLevel::hard && near) {
         int order[planCount];
         for (int p = 0; p < planCount; ++p)
             order[p] = p;
@@ -353,7 +353,7 @@ int Opponent::choosePlan(const GameState& game, int32_t frame)
     return count == 0 ? best : notLosing[random.next() % count];
 }
 
-RivalPath Opponent::rivalPath(const GameState& game, int32_t frame, bool holds) const
+RivalPath ComputerPlayer::rivalPath(const GameState& game, int32_t frame, bool holds) const
 {
     bool rivalKeys[modelHorizonLimit];
     std::fill(rivalKeys, rivalKeys + modelHorizonLimit, holds);
@@ -361,7 +361,7 @@ RivalPath Opponent::rivalPath(const GameState& game, int32_t frame, bool holds) 
     return RivalPath::play(game, 1 - index, frame, tuning.reactionDelay + tuning.horizon, rivalKeys);
 }
 
-void Opponent::markRisky(const SwarmModel& start, const ModelEvents* lines, const double* scores, bool* risky,
+void ComputerPlayer::markRisky(const SwarmModel& start, const ModelEvents* lines, const double* scores, bool* risky,
                          RiskReplays& risk)
 {
     std::fill(risky, risky + planCount, false);
@@ -383,7 +383,7 @@ void Opponent::markRisky(const SwarmModel& start, const ModelEvents* lines, cons
         risk.seeds[k] = static_cast<uint32_t>(random.next()) | 1u;
 }
 
-int Opponent::replaysLost(const GameState& game, int32_t frame, int p, RiskReplays& risk) const
+int ComputerPlayer::replaysLost(const GameState& game, int32_t frame, int p, RiskReplays& risk) const
 {
     if (risk.paths == nullptr) {
         risk.paths = std::make_unique_for_overwrite<RivalPath[]>(risk.samples);
@@ -405,7 +405,7 @@ int Opponent::replaysLost(const GameState& game, int32_t frame, int p, RiskRepla
     return lost;
 }
 
-SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPath& rival) const
+SwarmModel ComputerPlayer::startOf(const GameState& game, int32_t frame, const RivalPath& rival) const
 {
     // A late player plans from where the keys it has already decided will take it.
     SwarmModel start = SwarmModel::of(game, index, frame, rival);
@@ -415,7 +415,7 @@ SwarmModel Opponent::startOf(const GameState& game, int32_t frame, const RivalPa
     return start;
 }
 
-double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
+double ComputerPlayer::tryPlan(const SwarmModel& start, const RivalPath& rival, int p) const
 {
     const bool keeping = outgunned(start, tuningOf(level));
     PlayedLine played(start);
@@ -423,7 +423,7 @@ double Opponent::tryPlan(const SwarmModel& start, const RivalPath& rival, int p)
     return scoreOf(played, rival, keeping);
 }
 
-void Opponent::tryEveryPlan(const SwarmModel& start, const RivalPath& rival, double* scores, ModelEvents* lines) const
+void ComputerPlayer::tryEveryPlan(const SwarmModel& start, const RivalPath& rival, double* scores, ModelEvents* lines) const
 {
     const bool keeping = outgunned(start, tuningOf(level));
     // The plans that press the same key first play the same frames until they

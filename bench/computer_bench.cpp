@@ -8,7 +8,7 @@
 #include "loop/game_loop.h"
 #include "match/game_state.h"
 #include "match/match.h"
-#include "opponent/opponent.h"
+#include "computer/computer_player.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,8 +64,8 @@ private:
         frameCounter = 0;
         frameIndex = 0;
         keys.clear();
-        first.emplace(0, OpponentLevel::hard, benchSeed);
-        second.emplace(1, OpponentLevel::hard, benchSeed);
+        first.emplace(0, ComputerLevel::hard, benchSeed);
+        second.emplace(1, ComputerLevel::hard, benchSeed);
     }
 
     // The keys of one whole run, decided once before the first frame is timed.
@@ -84,8 +84,8 @@ private:
     std::vector<FrameInput> keys;  // decided so far in this run
     GameState game;
     int frameIndex = 0;
-    std::optional<Opponent> first;
-    std::optional<Opponent> second;
+    std::optional<ComputerPlayer> first;
+    std::optional<ComputerPlayer> second;
 };
 
 void computerFramesBench(benchmark::State& state)

@@ -4,20 +4,20 @@
 // It has a random stream of its own, so the game's stream is never touched.
 #include "core/random.h"
 #include "match/game_state.h"
-#include "opponent/swarm_model.h"
+#include "computer/swarm_model.h"
 
 #include <cstdint>
 #include <string>
 
-enum class OpponentLevel { easy, normal, hard };
+enum class ComputerLevel { easy, normal, hard };
 
 // "easy", "normal" or "hard"; false for anything else.
-bool parseOpponentLevel(const std::string& name, OpponentLevel& level);
+bool parseComputerLevel(const std::string& name, ComputerLevel& level);
 
-class Opponent {
+class ComputerPlayer {
 public:
     // player: 0 or 1; seed: the match's seed, from which its own stream is drawn.
-    Opponent(int player, OpponentLevel level, uint32_t seed);
+    ComputerPlayer(int player, ComputerLevel level, uint32_t seed);
 
     // Whether its key is held in the frame about to be played (frame is that
     // frame's frameCounter); game is the game as the frame finds it.
@@ -42,7 +42,7 @@ private:
     double tryPlan(const SwarmModel& start, const RivalPath& rival, int plan) const;
 
     int index;
-    OpponentLevel level;
+    ComputerLevel level;
     RandomStream random;
     int plan = 0;
     int planAge = 1000;    // frames played since the plan was chosen; none chosen yet

@@ -1,13 +1,13 @@
-#include "opponent/computer_players.h"
+#include "computer/computer_sides.h"
 
 #include "io/quote.h"
 
-bool addComputerPlayer(const std::string& value, ComputerPlayers& players, std::string& error)
+bool addComputerSide(const std::string& value, ComputerSides& players, std::string& error)
 {
     const size_t colon = value.find(':');
     const std::string who = value.substr(0, colon);
-    OpponentLevel level = OpponentLevel::normal;
-    if (colon != std::string::npos && !parseOpponentLevel(value.substr(colon + 1), level)) {
+    ComputerLevel level = ComputerLevel::normal;
+    if (colon != std::string::npos && !parseComputerLevel(value.substr(colon + 1), level)) {
         error = "--computer: the level is easy, normal or hard, not " + quoted(value.substr(colon + 1));
         return false;
     }
