@@ -9,7 +9,7 @@
 #include "platform/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
-#include "platform/live_platform.h"
+#include "platform/sdl/live_platform.h"
 
 #include <algorithm>
 #include <cstdio>

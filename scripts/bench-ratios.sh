@@ -24,7 +24,7 @@ case "$clock" in
 esac
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DRINGMOTE_BENCHMARKS=ON >/dev/null
+  cmake --preset bench >/dev/null
 fi
 cmake --build "$build_dir" --target ringmote_bench -j2 >/dev/null
 

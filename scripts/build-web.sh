@@ -7,5 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # emcc needs node's acorn; Debian's node finds it there, another node needs telling.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-emcmake cmake -S web -B build-web/cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web/cmake -j"$(nproc)"
+# The preset names Emscripten's toolchain: the same CMake project as the desktop's.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"

@@ -34,8 +34,7 @@ command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed" >&2; ex
 
 targets=(key_script command_line packet)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DRINGMOTE_SANITIZE=ON -DRINGMOTE_BENCHMARKS=OFF >/dev/null
+  (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 fi
 grep -q '^CMAKE_CXX_COMPILER:.*clang' "$build/CMakeCache.txt" ||
   { echo "fuzz: $build is not a clang build" >&2; exit 2; }

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ -f build/CMakeCache.txt ] || cmake --preset plain >/dev/null
 cmake --build build --target ringmote_pacing -j"$(nproc)" >/dev/null
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT

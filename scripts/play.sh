@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --play
+# A build tree made by scripts/test.sh (preset plain) is used as it is.
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_TESTS=OFF -DRINGMOTE_BENCHMARKS=OFF >/dev/null
+  cmake --preset game >/dev/null
 fi
 cmake --build build --target ringmote -j"$(nproc)"
 exec ./build/ringmote "$@"

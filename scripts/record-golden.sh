@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 replay=${1:-build/tools/ringmote-replay}
 if [ $# -eq 0 ]; then
-  cmake -S . -B build >/dev/null
+  cmake --preset plain >/dev/null
   cmake --build build --target ringmote-replay -j2
 fi
 golden=tests/golden

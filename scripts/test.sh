@@ -17,11 +17,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_TESTS=ON -DRINGMOTE_BENCHMARKS=ON >/dev/null
-cmake --build build -j"$jobs"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGMOTE_SANITIZE=ON -DRINGMOTE_TESTS=ON \
-  -DRINGMOTE_BENCHMARKS=OFF -DRINGMOTE_PACKAGE=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs"
+# The builds' settings are the presets of CMakePresets.json.
+cmake --preset plain >/dev/null
+cmake --build --preset plain -j"$jobs"
+cmake --preset sanitizer >/dev/null
+cmake --build --preset sanitizer -j"$jobs"
 scripts/build-web.sh
 
 status=0

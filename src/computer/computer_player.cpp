@@ -386,7 +386,7 @@ void ComputerPlayer::markRisky(const SwarmModel& start, const ModelEvents* lines
 int ComputerPlayer::replaysLost(const GameState& game, int32_t frame, int p, RiskReplays& risk) const
 {
     if (risk.paths == nullptr) {
-        risk.paths = std::make_unique_for_overwrite<RivalPath[]>(risk.samples);
+        risk.paths = std::unique_ptr<RivalPath[]>(new RivalPath[static_cast<size_t>(risk.samples)]);
         risk.starts = std::make_unique<SwarmModel[]>(risk.samples);
         const bool letGo[modelHorizonLimit] = {};
         for (int k = 0; k < risk.samples; ++k) {

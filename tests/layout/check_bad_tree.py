@@ -7,12 +7,16 @@ import subprocess
 import sys
 
 EXPECTED = [
-    "src/core/upward.h: core/ includes gfx/, a higher layer",
+    "src/core/upward.h: core/ includes gfx/, which its entry in the layer map does not name",
     "src/gfx/drawing.h: includes an SDL header outside src/platform/",
     "src/gfx/drawing.h: names SDL_Flip outside src/platform/",
-    "src/gfx/network.h: includes an ENet header outside src/platform/",
-    "src/gfx/network.h: names enet_host_service outside src/platform/",
-    "src/widgets/ has no place in the layer order",
+    "src/gfx/network.h: includes an ENet header outside src/platform/net/",
+    "src/gfx/network.h: names enet_host_service outside src/platform/net/",
+    "src/gfx/window.h: gfx/ includes platform/sdl/, a port that not every build of it has",
+    "src/widgets/ has no entry in the layer map",
+    "layers.txt:5: loop names online, which is not above it",
+    "layer map: loop (every build) names online, built for native only",
+    "layer map: gfx names core but includes nothing from it",
     "tools/one/main.cpp: tools/one/ includes another tool's folder two/",
     "tools/two/helper.h: tools/two/ includes another tool's folder one/",
 ]

@@ -7,7 +7,7 @@
 #include "gfx/erase.h"
 #include "match/match.h"
 #include "platform/video.h"
-#include "scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/test_screen.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/keys.h"
 #include "match/game_state.h"
 #include "platform/key_presses.h"
-#include "platform/live_platform.h"
+#include "platform/sdl/live_platform.h"
 #include "support/test_screen.h"
 
 #include <SDL.h>

@@ -1,0 +1,35 @@
+#pragma once
+// The game's command line:
+//   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
+//            [--computer 1|2|both[:easy|normal|hard]]...
+//   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
+//   ringmote --help | --version
+#include "computer/computer_sides.h"
+#include "online/online_options.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct GameOptions {
+    std::optional<uint32_t> seed;  // none: the clock's, or a played recording's
+    std::string recordPath;        // empty: no recording
+    std::string playPath;          // empty: live play
+    std::string tracePath;         // empty: no trace
+    bool lowCpu = false;
+    bool hud = false;  // the status overlay shows from the start
+    ComputerSides computer;  // the players whose keys the computer decides
+    OnlineRole role = OnlineRole::none;
+    std::string joinHost;               // --join: the host's name or IPv4 address
+    uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's
+    std::string keysPath;               // empty: the local player plays from the keyboard
+};
+
+enum class GameCommand { play, showHelp, showVersion, refuse };
+
+// Reads the arguments in order; --help and --version act where they stand. On
+// refuse, error holds one line saying what is wrong.
+GameCommand parseGameOptions(int argc, const char* const* argv, GameOptions& options, std::string& error);
+
+// What --help prints.
+std::string gameUsage();

@@ -1,0 +1,315 @@
+#include "online/online_game.h"
+
+#include "core/frame_counter.h"
+#include "core/frame_period.h"
+#include "io/log_file.h"
+#include "io/refusal.h"
+#include "loop/game_loop.h"
+#include "match/match.h"
+#include "online/online_handshake.h"
+#include "online/rollback_session.h"
+#include "platform/exit_guard.h"
+#include "platform/net/net_link.h"
+#include "platform/sdl/live_platform.h"
+#include "platform/stop_signals.h"
+#include "replay/key_script.h"
+#include "replay/recording_file.h"
+#include "replay/run_outputs.h"
+#include "replay/script_input.h"
+#include "replay/trace.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// After the last frame, how long to keep sending until the other machine holds every input.
+constexpr uint32_t lingerMs = 2000;
+// Trace lines of frames played but not yet confirmed.
+constexpr size_t traceRing = 32;
+static_assert(traceRing > rollbackWindow);
+// The frame loop goes on.
+constexpr int keepPlaying = -1;
+
+// What the session reports goes to the network, the trace and the recording.
+class SessionOutputs {
+public:
+    SessionOutputs(NetLink& netLink, RecordingFile* recordingFile, LogFile* traceFile)
+        : link(netLink), recording(recordingFile), trace(traceFile)
+    {
+    }
+
+    SessionLink sessionLink()
+    {
+        return SessionLink{
+            .context = this,
+            .send =
+                [](void* self, const Datagram& datagram, bool reliable) {
+                    static_cast<SessionOutputs*>(self)->link.send(datagram.bytes.data(), datagram.size, reliable);
+                },
+            .played = trace == nullptr ? nullptr : played,
+            .confirmed =
+                [](void* self, int32_t frame, const FrameInput& input) {
+                    static_cast<SessionOutputs*>(self)->confirmed(frame, input);
+                },
+        };
+    }
+
+    // The first file that failed, or empty.
+    std::string failure;
+
+private:
+    // Hashing the screen costs more than the frame: only when tracing.
+    static void played(void* self, int32_t frame, const GameState& game)
+    {
+        static_cast<SessionOutputs*>(self)->traceLines[static_cast<size_t>(frame) % traceRing] =
+            traceLine(frame, game);
+    }
+
+    void confirmed(int32_t frame, const FrameInput& input)
+    {
+        if (recording != nullptr && !recording->addFrame(frame, input) && failure.empty())
+            failure = recording->error();
+        if (trace != nullptr && !trace->writeLine(traceLines[static_cast<size_t>(frame) % traceRing]) &&
+            failure.empty())
+            failure = trace->error();
+    }
+
+    NetLink& link;
+    RecordingFile* recording;
+    LogFile* trace;
+    std::array<std::string, traceRing> traceLines;
+};
+
+// This machine's input for a frame: the keyboard's, or the script's with the keyboard's Escape and close requests.
+FrameInput localInput(int player, const ScriptInput* script, int32_t frame)
+{
+    FrameInput live = readLocalPlayer(player);
+    if (script == nullptr)
+        return live;
+    FrameInput scripted = script->inputAt(frame);
+    FrameInput input;
+    input.setHeld(player, scripted.firstPlayer || scripted.secondPlayer);
+    input.escape = scripted.escape || live.escape;
+    input.closeRequested = scripted.closeRequested || live.closeRequested;
+    return input;
+}
+
+std::string frames(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+// One match over the network, from the files it writes to the report at its end.
+class NetworkMatch {
+public:
+    explicit NetworkMatch(const OnlineOptions& chosen) : options(chosen) {}
+
+    int run();
+
+private:
+    void openFiles();
+    int connect();
+    int playFrames();
+    void drainLink(uint32_t now);
+    int reasonToStop(uint32_t now);
+    void playOneFrame(uint32_t start);
+    void linger();
+    int finish(int status);
+
+    const OnlineOptions& options;
+    KeyScript script;
+    RecordingFile recording;
+    LogFile trace;
+    RunOutputs outputs{options.recordPath.empty() ? nullptr : &recording,
+                       options.tracePath.empty() ? nullptr : &trace};
+    NetLink link;
+    std::unique_ptr<NetEvent> event = std::make_unique<NetEvent>();
+    int localPlayer = 0;
+    uint32_t seed = 0;
+
+    Platform platform{};
+    GameState game;
+    std::unique_ptr<SessionOutputs> sessionOutputs;
+    std::unique_ptr<RollbackSession> session;
+    std::unique_ptr<ScriptInput> scriptInput;
+    bool peerGone = false;
+    bool peerSaidGoodbye = false;
+    uint32_t lastHeard = 0;
+    bool closePending = false;  // a close request read while the game had to wait for the other side
+};
+
+int NetworkMatch::run()
+{
+    openFiles();
+    if (const int status = connect(); status != 0)
+        return status;
+    platform = livePlatform(options.lowCpu);
+    startUp(seed, stdout);
+    sessionOutputs = std::make_unique<SessionOutputs>(link, options.recordPath.empty() ? nullptr : &recording,
+                                                      options.tracePath.empty() ? nullptr : &trace);
+    session = std::make_unique<RollbackSession>(localPlayer, sessionOutputs->sessionLink());
+    scriptInput = std::make_unique<ScriptInput>(script);
+    const int status = playFrames();
+    if (status == 0)
+        linger();
+    return finish(status);
+}
+
+// Every file is read or opened before the network and the window; a refusal leaves them as they were.
+void NetworkMatch::openFiles()
+{
+    std::string error;
+    if ((!options.keysPath.empty() && !loadKeyScript(options.keysPath, script, error)) ||
+        !outputs.open(options.recordPath, options.tracePath, options.keysPath, error))
+        refuseAndExit("ringmote", error, exitRefused);
+}
+
+// The handshake, then the files emptied: 0, or the exit status after saying why.
+int NetworkMatch::connect()
+{
+    // Stopping while waiting for the other player leaves every file as it was; after the
+    // handshake a stop still ends the recording and the trace on whole lines.
+    if (!options.recordPath.empty() || !options.tracePath.empty())
+        catchStopSignals();
+    const bool hosting = options.role == OnlineRole::host;
+    localPlayer = hosting ? 0 : 1;
+    const int status =
+        hosting ? hostHandshake(link, options, *event, seed) : joinHandshake(link, options, *event, seed);
+    if (status != 0) {
+        outputs.abandon();
+        return status;
+    }
+    std::string error;
+    if (!outputs.start(seed, error)) {
+        sayOnline(error);
+        return exitFailed;
+    }
+    return 0;
+}
+
+int NetworkMatch::playFrames()
+{
+    lastHeard = platform.ticks(platform.context);
+    for (;;) {
+        const uint32_t start = platform.ticks(platform.context);
+        drainLink(start);
+        session->catchUp(game);
+        if (const int status = reasonToStop(start); status != keepPlaying)
+            return status;
+        playOneFrame(start);
+    }
+}
+
+// Every datagram that has come in, and whether the other side has gone.
+void NetworkMatch::drainLink(uint32_t now)
+{
+    for (link.poll(0, *event); event->kind != NetEvent::Kind::none; link.poll(0, *event)) {
+        if (event->kind == NetEvent::Kind::disconnected) {
+            peerGone = true;
+            peerSaidGoodbye = event->reason == netGoodbye;
+            return;
+        }
+        if (event->kind != NetEvent::Kind::received)
+            continue;
+        lastHeard = now;
+        session->receive(event->data, event->oversize ? 0 : event->size);
+    }
+}
+
+// keepPlaying, or the exit status of a match that ends here (0 when it ended on both machines).
+int NetworkMatch::reasonToStop(uint32_t now)
+{
+    if (session->outOfStepFrame() != 0) {
+        sayOnline("out of step at frame " + std::to_string(session->outOfStepFrame()));
+        return exitFailed;
+    }
+    if (session->over(game))
+        return 0;
+    if (peerGone && peerSaidGoodbye) {
+        sayOnline("the other player's game ended");
+        return exitFailed;
+    }
+    if (peerGone || now - lastHeard >= silenceLimitMs) {
+        sayOnline("the other player has not been heard from for " + std::to_string(silenceLimitMs / 1000) +
+                  " seconds");
+        return exitFailed;
+    }
+    if (caughtStopSignal() != 0)
+        return 128 + caughtStopSignal();
+    if (!sessionOutputs->failure.empty()) {
+        sayOnline(sessionOutputs->failure);
+        return exitFailed;
+    }
+    return keepPlaying;
+}
+
+void NetworkMatch::playOneFrame(uint32_t start)
+{
+    const ScriptInput* scripted = options.keysPath.empty() ? nullptr : scriptInput.get();
+    FrameInput keys = localInput(localPlayer, scripted, session->playedFrame() + 1);
+    closePending = closePending || keys.closeRequested;
+    keys.closeRequested = closePending;
+    if (session->canAdvance(game)) {
+        session->advance(game, keys);
+        closePending = false;
+    } else {
+        session->noteStall();
+    }
+    session->sendInputs();
+    link.flush();
+    platform.flip(platform.context);
+    waitForFrameEnd(platform, start, framePeriodMs + session->extraWaitMs());
+}
+
+// Both machines have played the last frame; stay until the other holds every input of ours.
+void NetworkMatch::linger()
+{
+    const uint32_t until = platform.ticks(platform.context) + lingerMs;
+    while (!session->peerHasAll() && !peerGone && static_cast<int32_t>(until - platform.ticks(platform.context)) > 0) {
+        session->sendInputs();
+        link.flush();
+        link.poll(10, *event);
+        if (event->kind == NetEvent::Kind::received)
+            session->receive(event->data, event->oversize ? 0 : event->size);
+        peerGone = event->kind == NetEvent::Kind::disconnected;
+    }
+    if ((session->remoteInput(session->confirmedFrame()) & inputEscape) != 0)
+        sayOnline("the other player left");
+}
+
+// Says goodbye, reports the counts when asked, and completes the files.
+int NetworkMatch::finish(int status)
+{
+    link.leave(goodbyeMs);
+    endMatch(game);
+    const SessionCounts& counts = session->counts();
+    if (std::getenv("RINGMOTE_ONLINE_STATS") != nullptr)
+        std::fprintf(stderr,
+                     "ringmote: %d frames confirmed, %lld rollbacks, %s replayed, longest %s, %lld stalls, "
+                     "%lld datagrams dropped\n",
+                     session->confirmedFrame(), static_cast<long long>(counts.rollbacks),
+                     frames(counts.framesReplayed).c_str(), frames(counts.longestRollback).c_str(),
+                     static_cast<long long>(counts.stalls), static_cast<long long>(counts.droppedDatagrams));
+    if (!options.tracePath.empty() && !trace.close() && status == 0) {
+        sayOnline(trace.error());
+        status = exitFailed;
+    }
+    if (!options.recordPath.empty() && !recording.finish(session->confirmedFrame()) && status == 0) {
+        sayOnline(recording.error());
+        status = exitFailed;
+    }
+    expectExit();
+    return status;
+}
+
+}  // namespace
+
+int playOnline(const OnlineOptions& options)
+{
+    NetworkMatch match(options);
+    return match.run();
+}

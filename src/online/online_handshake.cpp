@@ -1,0 +1,99 @@
+#include "online/online_handshake.h"
+
+#include "io/refusal.h"
+#include "online/handshake.h"
+#include "platform/stop_signals.h"
+#include "ringmote_version.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+const std::string ourVersions = versionsOf(helloPacket(RINGMOTE_VERSION, std::nullopt));
+
+bool sendPacket(NetLink& link, const Packet& packet)
+{
+    const Datagram datagram = encodePacket(packet);
+    return link.send(datagram.bytes.data(), datagram.size, true);
+}
+
+// A datagram that decodes to a packet; an oversize one never does.
+bool decodeEvent(const NetEvent& event, Packet& packet)
+{
+    return event.kind == NetEvent::Kind::received && decodePacket(event.data, event.oversize ? 0 : event.size, packet);
+}
+
+}  // namespace
+
+void sayOnline(const std::string& line)
+{
+    reportLine("ringmote", line);
+}
+
+int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed)
+{
+    std::string error;
+    if (!link.listen(options.port, error)) {
+        sayOnline(error);
+        return exitRefused;
+    }
+    std::printf("ringmote: waiting for a player on UDP port %u\n", static_cast<unsigned>(options.port));
+    std::fflush(stdout);
+    while (caughtStopSignal() == 0) {
+        link.poll(100, event);
+        Packet hello;
+        if (!decodeEvent(event, hello) || hello.kind != PacketKind::hello)
+            continue;
+        const Packet answer =
+            answerHello(hello, RINGMOTE_VERSION, options.seed, static_cast<uint32_t>(std::time(nullptr)));
+        sendPacket(link, answer);
+        if (answer.kind == PacketKind::refused) {
+            link.leave(goodbyeMs);
+            sayOnline("the other player runs " + versionsOf(hello) + ", this is " + ourVersions);
+            return exitRefused;
+        }
+        link.flush();
+        seed = answer.seed;
+        return 0;
+    }
+    return 128 + caughtStopSignal();
+}
+
+int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed)
+{
+    std::string error;
+    if (!link.connect(options.joinHost, options.port, error)) {
+        sayOnline(error);
+        return exitRefused;
+    }
+    const std::string where = options.joinHost + ":" + std::to_string(options.port);
+    bool connected = false;
+    // Counted on the clock, not in polls: a poll that returns early must not shorten the wait.
+    uint32_t lastNews = NetLink::milliseconds();
+    while (NetLink::milliseconds() - lastNews < silenceLimitMs) {
+        if (caughtStopSignal() != 0)
+            return 128 + caughtStopSignal();
+        link.poll(50, event);
+        Packet answer;
+        if (event.kind == NetEvent::Kind::connected) {
+            connected = true;
+            sendPacket(link, helloPacket(RINGMOTE_VERSION, options.seed));
+            link.flush();
+            lastNews = NetLink::milliseconds();
+        } else if (event.kind == NetEvent::Kind::disconnected) {
+            sayOnline(event.reason == netBusy ? "the game at " + where + " already has two players"
+                                              : "the game at " + where + " turned us away");
+            return exitFailed;
+        } else if (decodeEvent(event, answer) && answer.kind == PacketKind::welcome) {
+            seed = answer.seed;
+            return 0;
+        } else if (decodeEvent(event, answer) && answer.kind == PacketKind::refused) {
+            sayOnline("the game at " + where + " runs " + versionsOf(answer) + ", this is " + ourVersions);
+            return exitRefused;
+        }
+    }
+    sayOnline(connected ? "the game at " + where + " did not answer the handshake" : "no game answered at " + where);
+    return exitFailed;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the command line asks of a game over the network.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The UDP port a game waits on for the other player unless told another.
+constexpr uint16_t defaultOnlinePort = 24642;
+
+enum class OnlineRole { none, host, join };
+
+struct OnlineOptions {
+    OnlineRole role = OnlineRole::none;
+    std::string joinHost;               // join: the host's name or IPv4 address
+    uint16_t port = defaultOnlinePort;  // host: the port to wait on; join: the host's
+    std::string keysPath;               // empty: the local player plays from the keyboard
+    std::optional<uint32_t> seed;       // none: the other side's, or the host's clock
+    std::string recordPath;             // empty: no recording
+    std::string tracePath;              // empty: no trace
+    bool lowCpu = false;
+};

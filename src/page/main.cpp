@@ -1,0 +1,366 @@
+// The game in a web page. The page's script calls the functions below: play a
+// game (recorded as it goes, so that it can be downloaded), watch a recording,
+// or run a key script unpaced and collect its trace. The game itself runs as in
+// the window, one frame per call of the page's timer.
+#include "replay/recorder.h"
+#include "replay/trace_log.h"
+#include "core/frame_counter.h"
+#include "core/random.h"
+#include "loop/game_loop.h"
+#include "loop/snapshot.h"
+#include "match/match.h"
+#include "platform/video.h"
+#include "platform/web/web_platform.h"
+#include "replay/key_script.h"
+#include "replay/script_input.h"
+#include "replay/trace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the page is doing; the page reads it from the panel.
+enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4 };
+
+// Where the page's files live in the browser's in-memory file system.
+constexpr const char* recordingPath = "/game.rec";
+constexpr const char* tracePath = "/game.trace";
+
+// How long a test run plays unpaced frames before it lets the browser run, in milliseconds.
+constexpr double testSliceMs = 50.0;
+// The frame times kept for the page's median and 99th percentile.
+constexpr size_t framesTimed = 4096;
+
+// What the page shows beside the canvas, refreshed after every frame.
+struct Panel {
+    int32_t mode = 0;
+    int32_t state = 0;
+    int32_t winnerIndex = 0;
+    int32_t frame = 0;
+    int32_t damage[2] = {};
+    int32_t followers[2] = {};
+    int32_t charged[2] = {};
+    int32_t alive[2] = {};
+    int32_t wins[2] = {};  // matches won since the page opened, in played games
+};
+// The page reads the panel as 14 consecutive 32-bit integers, in the order above.
+static_assert(sizeof(Panel) == 14 * sizeof(int32_t));
+
+// A key script run without pacing, its trace lines collected as ringmote-replay prints them.
+class TestRun {
+public:
+    KeyScript script;
+    int32_t frames = 0;
+    bool summary = false;
+    std::string trace;
+
+    Platform platform()
+    {
+        Platform platform = webPlatform();
+        platform.context = this;
+        platform.readInput = [](void* self, const GameState&) {
+            return static_cast<TestRun*>(self)->input.inputAt(frameCounter);
+        };
+        // The canvas shows nothing the trace needs; it is drawn once, at the end.
+        platform.flip = [](void*) {};
+        platform.afterFlip = [](void* self, const GameState& game) {
+            return static_cast<TestRun*>(self)->addTraceLine(game);
+        };
+        return platform;
+    }
+
+private:
+    bool addTraceLine(const GameState& game)
+    {
+        ++framesRun;
+        const bool last = framesRun >= frames || game.state == MatchState::Exit;
+        if (!summary || last)
+            trace += traceLine(frameCounter, game) + '\n';
+        return !last;
+    }
+
+    int32_t framesRun = 0;
+    ScriptInput input{script};
+};
+
+// A recording played at the game's pace; it ends with its run's last frame.
+class Watching {
+public:
+    KeyScript script;
+
+    Platform platform()
+    {
+        Platform platform = webPlatform();
+        platform.context = this;
+        platform.readInput = [](void* self, const GameState&) {
+            return static_cast<Watching*>(self)->input.inputAt(frameCounter);
+        };
+        platform.afterFlip = [](void* self, const GameState&) {
+            const Watching& watching = *static_cast<Watching*>(self);
+            return !watching.script.lastFrame || frameCounter < *watching.script.lastFrame;
+        };
+        return platform;
+    }
+
+private:
+    ScriptInput input{script};
+};
+
+struct Page {
+    Mode mode = Mode::idle;
+    GameState game;
+    Platform platform{};
+    std::optional<Recorder> recorder;
+    std::optional<Watching> watching;
+    std::optional<TestRun> test;
+    std::optional<TraceLog> traceLog;  // a played or watched run's trace, when the page asks for it
+    Panel panel;
+    std::string error;
+    std::string text;  // the last text handed to the page
+    std::vector<double> frameTimes = std::vector<double>(framesTimed);
+    size_t framesMeasured = 0;
+};
+
+Page page;
+bool screenOpen = false;
+
+void fillPanel()
+{
+    Panel& panel = page.panel;
+    panel.mode = static_cast<int32_t>(page.mode);
+    panel.state = static_cast<int32_t>(page.game.state);
+    panel.winnerIndex = page.game.winnerIndex;
+    panel.frame = frameCounter;
+    for (int i = 0; i < 2; ++i) {
+        if (!page.game.players)
+            continue;
+        const Player& player = page.game.players[i];
+        panel.damage[i] = player.damageLevel();
+        panel.followers[i] = player.getFollowerCount();
+        panel.charged[i] = player.charged ? 1 : 0;
+        panel.alive[i] = player.alive ? 1 : 0;
+    }
+}
+
+// One frame of the match loop: a match starts where the last one ended.
+void playOneFrame()
+{
+    GameState& game = page.game;
+    startMatchIfOver(game);
+    const MatchState before = game.state;
+    const double start = webMilliseconds();
+    runFrame(game, page.platform);
+    page.frameTimes[page.framesMeasured++ % framesTimed] = webMilliseconds() - start;
+    if (page.mode == Mode::playing && game.state == MatchState::Winner && before != MatchState::Winner)
+        ++page.panel.wins[game.winnerIndex];
+    fillPanel();
+}
+
+void finishGame()
+{
+    stopFrames();
+    endMatch(page.game);
+    if (page.recorder && !page.recorder->finish(frameCounter))
+        page.error = page.recorder->error();
+    if (page.traceLog && !page.traceLog->finish())
+        page.error = page.traceLog->error();
+    page.mode = Mode::ended;
+    fillPanel();
+}
+
+// A run the page leaves for another ends as Escape ends it, its recording and trace complete.
+void endCurrentRun()
+{
+    if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing)
+        finishGame();
+}
+
+void pagedFrame(void*)
+{
+    playOneFrame();
+    if (page.game.state == MatchState::Exit)
+        finishGame();
+}
+
+void testFrames(void*)
+{
+    const double start = webMilliseconds();
+    while (page.game.state != MatchState::Exit && webMilliseconds() - start < testSliceMs)
+        playOneFrame();
+    if (page.game.state == MatchState::Exit) {
+        flipScreen();
+        finishGame();
+    }
+}
+
+// Every run starts as the program does: frame 0, clear flags, a black screen, the seed drawn from.
+GameSnapshot programStart;
+
+bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
+{
+    stopFrames();
+    page.traceLog.reset();
+    page.platform = platform;
+    if (traced) {
+        page.traceLog.emplace(platform);
+        if (!page.traceLog->create(tracePath, page.error))
+            return false;
+        page.platform = page.traceLog->platform();
+    }
+    if (!screenOpen) {
+        startUp(seed, stdout);
+        saveSnapshot(GameState{}, programStart);
+        screenOpen = true;
+    }
+    restoreSnapshot(programStart, page.game);
+    seedRandom(seed);
+    releaseWebKeys();
+    page.framesMeasured = 0;
+    page.mode = mode;
+    page.error.clear();
+    fillPanel();
+    return true;
+}
+
+bool loadScript(const char* path, KeyScript& script)
+{
+    script = KeyScript{};
+    return loadKeyScript(path, script, page.error);
+}
+
+// The whole of a file the page's runs wrote, into page.text.
+bool readPageFile(const char* path)
+{
+    page.text.clear();
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr)
+        return false;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        page.text.append(buffer, got);
+    std::fclose(in);
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A live game from the seed, recorded as it is played; traced, its trace is ringmote_run_trace().
+int ringmote_play(uint32_t seed, int traced)
+{
+    endCurrentRun();
+    page.recorder.reset();
+    page.recorder.emplace(webPlatform());
+    std::string error;
+    if (!page.recorder->create(recordingPath, seed, error)) {
+        page.error = error;
+        page.recorder.reset();
+        return 0;
+    }
+    if (!startRun(Mode::playing, seed, page.recorder->platform(), traced != 0))
+        return 0;
+    runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+    return 1;
+}
+
+// Watches the recording (or key script) at path; a seed of the page's own, if any, wins over its own.
+int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
+{
+    endCurrentRun();
+    page.recorder.reset();
+    page.watching.reset();
+    Watching& watching = page.watching.emplace();
+    if (!loadScript(path, watching.script))
+        return 0;
+    if (!hasSeed && !watching.script.seed) {
+        page.error = "the recording names no seed ('# seed N'): give one with ?seed=N";
+        return 0;
+    }
+    if (!startRun(Mode::watching, hasSeed ? seed : *watching.script.seed, watching.platform(), traced != 0))
+        return 0;
+    runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+    return 1;
+}
+
+// Runs the key script at path for frames frames (0: the recording's own count) as fast as
+// it can; the trace is then ringmote_trace(). Seed and frames as for ringmote-replay.
+int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, int summary)
+{
+    endCurrentRun();
+    page.recorder.reset();
+    page.test.reset();
+    TestRun& test = page.test.emplace();
+    if (path[0] != '\0' && !loadScript(path, test.script))
+        return 0;
+    if (!hasSeed && !test.script.seed) {
+        page.error = "no seed: give ?seed=N";
+        return 0;
+    }
+    if (frames <= 0 && !test.script.lastFrame) {
+        page.error = "no frame count: give ?frames=N";
+        return 0;
+    }
+    test.frames = frames > 0 ? frames : *test.script.lastFrame;
+    test.summary = summary != 0;
+    if (!startRun(Mode::testing, hasSeed ? seed : *test.script.seed, test.platform(), false))
+        return 0;
+    runEveryFrame(testFrames, nullptr, 0);
+    return 1;
+}
+
+// The viewer's Escape: stops watching, as it ends the program in the window.
+void ringmote_stop()
+{
+    endCurrentRun();
+}
+
+const char* ringmote_trace()
+{
+    return page.test ? page.test->trace.c_str() : "";
+}
+
+// The recording of the game being played, or of the last one: complete after Escape; while
+// the game goes on, closed with the frame just shown, so that it replays the game so far.
+const char* ringmote_recording()
+{
+    if (!readPageFile(recordingPath))
+        return "";
+    if (page.mode == Mode::playing)
+        page.text += lastFrameLine(frameCounter) + '\n';
+    return page.text.c_str();
+}
+
+// The trace lines of the traced run being played or watched, or of the last one.
+const char* ringmote_run_trace()
+{
+    return readPageFile(tracePath) ? page.text.c_str() : "";
+}
+
+const char* ringmote_error()
+{
+    return page.error.c_str();
+}
+
+const int32_t* ringmote_panel()
+{
+    return reinterpret_cast<const int32_t*>(&page.panel);
+}
+
+// The median and the 99th percentile of the last frames' work (events, play, flip), in
+// milliseconds, into out[0] and out[1]; returns how many frames they cover.
+int ringmote_frame_times(double* out)
+{
+    const size_t count = std::min(page.framesMeasured, framesTimed);
+    std::vector<double> times(page.frameTimes.begin(), page.frameTimes.begin() + static_cast<long>(count));
+    std::sort(times.begin(), times.end());
+    out[0] = count > 0 ? times[count / 2] : 0.0;
+    out[1] = count > 0 ? times[std::min(count - 1, count * 99 / 100)] : 0.0;
+    return static_cast<int>(count);
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+#pragma once
+// --play: the window shows a recording, its keys and close requests in place of
+// the viewer's. The viewer's own keys are ignored except Escape, which ends the
+// program, as closing the window does, and the control keys: Space pauses and
+// resumes, Left and Right jump jumpFrames back and forward, Up and Down double and
+// halve the speed (1/4x to 8x), Home goes back to the first frame. The caption
+// names the frame shown. A recording that ends with its run's Escape ends the
+// program there; one that ends without it (the run was stopped by a signal)
+// holds its last frame until the viewer ends the program.
+#include "watch/recording_cursor.h"
+#include "replay/trace_log.h"
+#include "watch/watch_controls.h"
+#include "platform/platform.h"
+#include "platform/viewer_keys.h"
+#include "replay/key_script.h"
+
+#include <cstdint>
+#include <string>
+
+class Playback {
+public:
+    static constexpr int64_t jumpFrames = 150;  // 5 seconds
+
+    // `viewer` gives the window's events, Escape, the clock and the flip;
+    // `controlKeys` the control keys pressed since it was last asked.
+    Playback(const Platform& viewer, const KeyScript& recording, TraceLog* trace,
+             ViewerKeys (*controlKeys)() = takeViewerKeys)
+        : platform(viewer), takeKeys(controlKeys), cursor(recording, trace)
+    {
+    }
+
+    // Plays the recording after start-up, until the viewer or the recording ends it.
+    void run();
+
+    // The frame shown last.
+    int64_t frame() const { return cursor.frame(); }
+    const std::string& caption() const { return shownCaption; }
+    const GameState& game() const { return cursor.game(); }
+    // A trace line could not be written; the playback ended there.
+    bool traceFailed() const { return cursor.traceFailed(); }
+
+private:
+    // One period of 33 ms; true if it changed the frame on screen.
+    bool runPeriod(const ViewerKeys& keys);
+    void showCaption();
+
+    const Platform platform;
+    ViewerKeys (*const takeKeys)();
+    RecordingCursor cursor;
+    WatchControls controls;
+    int periodsShown = 0;  // periods the current frame has been on screen, below 1x
+    std::string shownCaption;
+};
+
+// The whole program with --play after the choice of seed: start-up, then the
+// playback in the live window; returns the exit status.
+int playRecording(const Platform& viewer, const KeyScript& recording, TraceLog* trace, uint32_t seed);

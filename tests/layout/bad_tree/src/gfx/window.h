@@ -1,0 +1,3 @@
+#pragma once
+// Breaks the rule: a layer of every build includes the desktop's port.
+#include "platform/sdl/window_port.h"
