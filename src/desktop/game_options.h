@@ -5,7 +5,7 @@
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "computer/computer_sides.h"
-#include "online/online_options.h"
+#include "netgame/online_options.h"
 
 #include <cstdint>
 #include <optional>

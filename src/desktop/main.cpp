@@ -1,7 +1,7 @@
 // ringmote: the game. Without options it plays live; the options record a run,
 // play a recording back, write the trace of every frame, or show the status overlay.
 #include "desktop/game_options.h"
-#include "online/online_game.h"
+#include "netgame/online_game.h"
 #include "watch/playback.h"
 #include "replay/recorder.h"
 #include "hud/status_hud.h"

@@ -1,4 +1,4 @@
-#include "online/online_game.h"
+#include "netgame/online_game.h"
 
 #include "core/frame_counter.h"
 #include "core/frame_period.h"
@@ -6,7 +6,7 @@
 #include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "match/match.h"
-#include "online/online_handshake.h"
+#include "netgame/online_handshake.h"
 #include "online/rollback_session.h"
 #include "platform/exit_guard.h"
 #include "platform/net/net_link.h"

@@ -2,7 +2,7 @@
 // The start of a game over the network as each side plays it: the host waits for a
 // joiner and answers its hello; the joiner connects and says hello. Both end with
 // the match's seed, or with the exit status after saying why in one line.
-#include "online/online_options.h"
+#include "netgame/online_options.h"
 #include "platform/net/net_link.h"
 
 #include <cstdint>

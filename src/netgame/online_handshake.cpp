@@ -1,4 +1,4 @@
-#include "online/online_handshake.h"
+#include "netgame/online_handshake.h"
 
 #include "io/refusal.h"
 #include "online/handshake.h"
