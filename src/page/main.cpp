@@ -13,7 +13,8 @@
 #include "platform/web/web_platform.h"
 #include "replay/key_script.h"
 #include "replay/script_input.h"
-#include "replay/trace.h"
+#include "replay/scripted_run.h"
+#include "replay/trace_sink.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,40 +52,25 @@ struct Panel {
 static_assert(sizeof(Panel) == 14 * sizeof(int32_t));
 
 // A key script run without pacing, its trace lines collected as ringmote-replay prints them.
-class TestRun {
-public:
-    KeyScript script;
-    int32_t frames = 0;
-    bool summary = false;
-    std::string trace;
+struct TestRun {
+    TestRun(int32_t frames, bool summary)
+        : run(script, static_cast<uint64_t>(frames), false), traceSink(&trace, summary)
+    {
+        run.addSink(traceSink.sink());
+    }
 
     Platform platform()
     {
-        Platform platform = webPlatform();
-        platform.context = this;
-        platform.readInput = [](void* self, const GameState&) {
-            return static_cast<TestRun*>(self)->input.inputAt(frameCounter);
-        };
+        Platform base = webPlatform();
         // The canvas shows nothing the trace needs; it is drawn once, at the end.
-        platform.flip = [](void*) {};
-        platform.afterFlip = [](void* self, const GameState& game) {
-            return static_cast<TestRun*>(self)->addTraceLine(game);
-        };
-        return platform;
+        base.flip = [](void*) {};
+        return run.platform(base);
     }
 
-private:
-    bool addTraceLine(const GameState& game)
-    {
-        ++framesRun;
-        const bool last = framesRun >= frames || game.state == MatchState::Exit;
-        if (!summary || last)
-            trace += traceLine(frameCounter, game) + '\n';
-        return !last;
-    }
-
-    int32_t framesRun = 0;
-    ScriptInput input{script};
+    KeyScript script;
+    std::string trace;
+    ScriptedRun run;
+    TraceSink traceSink;
 };
 
 // A recording played at the game's pace; it ends with its run's last frame.
@@ -294,19 +280,19 @@ int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, 
     endCurrentRun();
     page.recorder.reset();
     page.test.reset();
-    TestRun& test = page.test.emplace();
-    if (path[0] != '\0' && !loadScript(path, test.script))
+    KeyScript script;
+    if (path[0] != '\0' && !loadScript(path, script))
         return 0;
-    if (!hasSeed && !test.script.seed) {
+    if (!hasSeed && !script.seed) {
         page.error = "no seed: give ?seed=N";
         return 0;
     }
-    if (frames <= 0 && !test.script.lastFrame) {
+    if (frames <= 0 && !script.lastFrame) {
         page.error = "no frame count: give ?frames=N";
         return 0;
     }
-    test.frames = frames > 0 ? frames : *test.script.lastFrame;
-    test.summary = summary != 0;
+    TestRun& test = page.test.emplace(frames > 0 ? frames : *script.lastFrame, summary != 0);
+    test.script = std::move(script);
     if (!startRun(Mode::testing, hasSeed ? seed : *test.script.seed, test.platform(), false))
         return 0;
     runEveryFrame(testFrames, nullptr, 0);

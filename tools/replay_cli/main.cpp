@@ -1,30 +1,26 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
-#include "core/frame_counter.h"
-#include "gfx/erase.h"
-#include "io/cannot_write.h"
-#include "io/output_file.h"
-#include "io/refusal.h"
+#include "computer/computer_input.h"
 #include "io/quote.h"
+#include "io/refusal.h"
 #include "io/same_file.h"
 #include "loop/game_loop.h"
-#include "media/png_writer.h"
-#include "computer/computer_input.h"
+#include "io/output_file.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"
-#include "replay/script_input.h"
-#include "replay/trace.h"
-#include "replay_cli/clip_recorder.h"
+#include "replay/scripted_run.h"
+#include "replay/trace_sink.h"
+#include "replay_cli/clip_sink.h"
 #include "replay_cli/command_line.h"
+#include "replay_cli/picture_sink.h"
 #include "replay_cli/script_options.h"
-#include "replay_cli/video_recorder.h"
+#include "replay_cli/video_sink.h"
 #include "ringmote_version.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -81,65 +77,26 @@ void defaultDriver(const char* variable)
         setenv(variable, "dummy", 1);
 }
 
-// The replay's platform: keys and close requests from the script, no clock,
-// and a trace line after every flip.
-class Replay {
-public:
-    ReplayOptions options;
-    KeyScript script;
-    ClipRecorder clip;
-    VideoRecorder video;
-    int traceError = 0;  // errno of the trace write that failed; 0 while all is well
-
-    Platform platform()
-    {
-        return Platform{
-            this,
-            [](void* self, const GameState&) { return static_cast<Replay*>(self)->input.inputAt(frameCounter); },
-            [](void*) { return uint32_t{0}; },
-            [](void* self) { static_cast<Replay*>(self)->flip(); },
-            [](void* self, const GameState& game) { return static_cast<Replay*>(self)->printTrace(game); },
-            false,
-            nullptr};
-    }
-
-private:
-    // The dummy driver shows nothing, and the surface keeps its pixels across
-    // a flip: there the flip, most of a frame's time, is skipped.
-    void flip()
-    {
-        if (!driverKnown) {
-            skipFlip = videoDriverName() == "dummy";
-            driverKnown = true;
-        }
-        if (!skipFlip)
-            flipScreen();
-    }
-
-    bool printTrace(const GameState& game)
-    {
-        ++framesRun;
-        clip.frameShown(framesRun);
-        video.frameShown(framesRun);
-        const bool last = framesRun >= options.frames || game.state == MatchState::Exit ||
-                          (options.untilWinner && game.state == MatchState::Winner);
-        if (!options.summary || last) {
-            // Each line goes out whole before the next frame, so that a reader who
-            // has gone away (or a full disk) stops the run at once.
-            const std::string line = traceLine(frameCounter, game) + '\n';
-            if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
-                traceError = errno;
-                return false;
-            }
-        }
-        return !last;
-    }
-
-    uint64_t framesRun = 0;
-    ScriptInput input{script};
-    bool driverKnown = false;
-    bool skipFlip = false;
-};
+// The replay's own platform under the run: no clock, no pacing, and the flip
+// skipped under the dummy driver, which shows nothing (the surface keeps its
+// pixels across a flip, so the trace is the same either way).
+Platform headlessPlatform()
+{
+    return Platform{
+        .context = nullptr,
+        .readInput = [](void*, const GameState&) { return FrameInput{}; },
+        .ticks = [](void*) { return uint32_t{0}; },
+        .flip =
+            [](void*) {
+                static const bool shows = videoDriverName() != "dummy";
+                if (shows)
+                    flipScreen();
+            },
+        .afterFlip = nullptr,
+        .paced = false,
+        .delay = nullptr,
+    };
+}
 
 void report(const std::string& why)
 {
@@ -149,29 +106,6 @@ void report(const std::string& why)
 [[noreturn]] void refuse(const std::string& why)
 {
     refuseAndExit("ringmote-replay", why, exitRefused);
-}
-
-// The trace stream's last bytes and its close, checked unless a write has already failed.
-int finishTrace(int traceError)
-{
-    if (traceError == 0 && std::fflush(stdout) != 0)
-        traceError = errno;
-    if (std::fclose(stdout) != 0 && traceError == 0)
-        traceError = errno;
-    if (traceError == 0)
-        return 0;
-    report(cannotWrite("the trace", std::strerror(traceError)));
-    return exitFailed;
-}
-
-// The last frame's screen as a PNG, in place only once it is whole.
-bool savePicture(const std::string& path, std::string& error)
-{
-    OutputFile out;
-    if (!out.open(path, error))
-        return false;
-    writeScreenPng(out);  // a failure is reported by the commit
-    return out.commit(error);
 }
 
 // No output may overwrite the key script or another output, whatever names lead to them.
@@ -197,62 +131,78 @@ bool outputsApart(const ReplayOptions& options, std::string& error)
     return true;
 }
 
+// Every output of a run: the trace on standard output first, then each file asked for.
+// Static in main, so that a start-up failure, which exits from inside the game,
+// still removes the outputs' temporary files.
+struct Outputs {
+    explicit Outputs(const ReplayOptions& options) : trace(stdout, options.summary)
+    {
+        if (!options.pngPath.empty())
+            picture.emplace(options.pngPath);
+        if (!options.clip.path.empty())
+            clip.emplace(options.clip);
+        if (!options.videoPath.empty())
+            video.emplace(options.clip, options.videoPath, options.videoScale);
+    }
+
+    void addTo(ScriptedRun& run)
+    {
+        run.addSink(trace.sink());
+        if (picture)
+            run.addSink(picture->sink());
+        if (clip)
+            run.addSink(clip->sink());
+        if (video)
+            run.addSink(video->sink());
+    }
+
+    TraceSink trace;
+    std::optional<PictureSink> picture;
+    std::optional<ClipSink> clip;
+    std::optional<VideoSink> video;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     requireStandardStreams("ringmote-replay");
-    // Static, so that a start-up failure, which exits from inside the game,
-    // still removes the clip's temporary file.
-    static Replay replay;
+    static ReplayOptions options;
+    static KeyScript script;
     std::string error;
-    if (!parseCommandLine(argc, argv, replay.options, error))
+    if (!parseCommandLine(argc, argv, options, error))
         refuse(error + " (" + usage + ")");
-    if (replay.options.request == ReplayOptions::Request::help)
+    if (options.request == ReplayOptions::Request::help)
         return printToStandardOutput("ringmote-replay", help);
-    if (replay.options.request == ReplayOptions::Request::version)
+    if (options.request == ReplayOptions::Request::version)
         return printToStandardOutput("ringmote-replay", std::string("ringmote-replay ") + RINGMOTE_VERSION + "\n");
-    if (!replay.options.keysPath.empty() && !loadKeyScript(replay.options.keysPath, replay.script, error))
+    if (!options.keysPath.empty() && !loadKeyScript(options.keysPath, script, error))
         refuse(error);
     // A recording gives the seed and the frame count that the command line leaves out.
-    if (!completeFromScript(replay.options, replay.script, error) || !clipStartsInRun(replay.options, error))
+    if (!completeFromScript(options, script, error) || !clipStartsInRun(options, error))
         refuse(error + " (" + usage + ")");
-    if (!outputsApart(replay.options, error))
+    if (!outputsApart(options, error))
         refuse(error);
     // An interrupted run leaves no temporary file behind.
     OutputFile::removeTemporariesOnSignals();
-    // A bad picture path is refused before any trace; an existing picture stays
+    static ScriptedRun run(script, options.frames, options.untilWinner);
+    static Outputs outputs(options);
+    outputs.addTo(run);
+    // A path that cannot be written is refused before any trace; an existing file stays
     // as it was until the new one is complete.
-    const std::string& pngPath = replay.options.pngPath;
-    if (!pngPath.empty() && !OutputFile::canWrite(pngPath, error))
-        refuse(error);
-
-    if (!replay.options.clip.path.empty() && !replay.clip.open(replay.options.clip, error))
-        refuse(error);
-    if (!replay.options.videoPath.empty() && !replay.video.open(replay.options, error))
+    if (!run.openSinks(error))
         refuse(error);
 
     // Headless unless the environment names drivers of its own.
     defaultDriver("SDL_VIDEODRIVER");
     defaultDriver("SDL_AUDIODRIVER");
-    // Standard output carries the trace, so start-up failures go to standard error.
     // The computer's keys take the place of the script's for the players it plays.
-    ComputerInput computer(replay.platform(), replay.options.computer, replay.options.seed);
-    const Platform platform = replay.options.computer.any() ? computer.platform() : replay.platform();
-    const int status = gameMain(platform, replay.options.seed, stderr);
-    const int traceStatus = finishTrace(replay.traceError);
-    if (traceStatus != 0)
-        return traceStatus;
-
-    if (replay.clip.active() && !replay.clip.finish(error)) {
-        report(error);
-        return exitFailed;
-    }
-    if (replay.video.active() && !replay.video.finish(error)) {
-        report(error);
-        return exitFailed;
-    }
-    if (!pngPath.empty() && !savePicture(pngPath, error)) {
+    const Platform scripted = run.platform(headlessPlatform());
+    ComputerInput computer(scripted, options.computer, options.seed);
+    const Platform platform = options.computer.any() ? computer.platform() : scripted;
+    // Standard output carries the trace, so start-up failures go to standard error.
+    const int status = gameMain(platform, options.seed, stderr);
+    if (!run.finishSinks(error)) {
         report(error);
         return exitFailed;
     }
