@@ -3,12 +3,12 @@
 // from their recorded keys. The difference, halved, is one player's decision
 // per frame (it looks ahead afresh every few frames and follows its plan in
 // between); compare it with playFrame.
+#include "computer/computer_player.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "loop/game_loop.h"
 #include "match/game_state.h"
 #include "match/match.h"
-#include "computer/computer_player.h"
 
 #include <benchmark/benchmark.h>
 

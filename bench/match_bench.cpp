@@ -179,13 +179,15 @@ BENCHMARK(playFrameBench)->Name("playFrame")->Unit(benchmark::kMicrosecond);
 
 // A scripted platform as the replay tool runs under the dummy driver: every key
 // up, no events, no clock, the flip skipped, no trace line (as with --summary).
-const Platform replayPlatform{nullptr,
-                              [](void*, const GameState&) { return FrameInput{}; },
-                              [](void*) { return uint32_t{0}; },
-                              [](void*) {},
-                              nullptr,
-                              false,
-                              nullptr};
+const Platform replayPlatform{
+    .context = nullptr,
+    .readInput = [](void*, const GameState&) { return FrameInput{}; },
+    .ticks = [](void*) { return uint32_t{0}; },
+    .flip = [](void*) {},
+    .afterFlip = nullptr,
+    .paced = false,
+    .delay = nullptr,
+};
 
 // One whole replay frame: runFrame (clock, counter, events, playFrame, flip)
 // with the replay's platform.

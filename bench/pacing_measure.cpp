@@ -6,10 +6,10 @@
 // Plays the game live (no key pressed) for N seconds (30 by default), taking
 // SDL_GetTicks at the start of every frame, and prints the frame periods
 // (median, 99th percentile, least and most) and the process's CPU use.
-#include "platform/wrapped_platform.h"
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "platform/sdl/live_platform.h"
+#include "platform/wrapped_platform.h"
 
 #include <algorithm>
 #include <cstdio>

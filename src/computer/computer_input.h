@@ -2,8 +2,8 @@
 // The computer's keys in the one input of the frame: a platform built around
 // another that reads that platform's input, then sets the key of each player
 // the computer plays to its decision. The rules never learn who pressed.
-#include "computer/computer_sides.h"
 #include "computer/computer_player.h"
+#include "computer/computer_sides.h"
 #include "platform/platform.h"
 
 #include <cstdint>

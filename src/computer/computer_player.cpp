@@ -1,8 +1,8 @@
 #include "computer/computer_player.h"
 
+#include "computer/swarm_model.h"
 #include "core/geometry.h"
 #include "match/match.h"
-#include "computer/swarm_model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -362,7 +362,7 @@ RivalPath ComputerPlayer::rivalPath(const GameState& game, int32_t frame, bool h
 }
 
 void ComputerPlayer::markRisky(const SwarmModel& start, const ModelEvents* lines, const double* scores, bool* risky,
-                         RiskReplays& risk)
+                               RiskReplays& risk)
 {
     std::fill(risky, risky + planCount, false);
     if (tuningOf(level).riskSamples == 0)
@@ -423,7 +423,8 @@ double ComputerPlayer::tryPlan(const SwarmModel& start, const RivalPath& rival, 
     return scoreOf(played, rival, keeping);
 }
 
-void ComputerPlayer::tryEveryPlan(const SwarmModel& start, const RivalPath& rival, double* scores, ModelEvents* lines) const
+void ComputerPlayer::tryEveryPlan(const SwarmModel& start, const RivalPath& rival, double* scores,
+                                  ModelEvents* lines) const
 {
     const bool keeping = outgunned(start, tuningOf(level));
     // The plans that press the same key first play the same frames until they

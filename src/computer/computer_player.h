@@ -2,9 +2,9 @@
 // The computer player: decides one player's key each frame from what that
 // player can see of the game, looking ahead with a cheap model of the play.
 // It has a random stream of its own, so the game's stream is never touched.
+#include "computer/swarm_model.h"
 #include "core/random.h"
 #include "match/game_state.h"
-#include "computer/swarm_model.h"
 
 #include <cstdint>
 #include <string>

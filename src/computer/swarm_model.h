@@ -123,8 +123,8 @@ public:
     // The rival path's pickups not yet taken, in the order the rules offer them.
     int pickupCount = 0;
     uint8_t pickupOrder[modelPickupLimit] = {};
-    int32_t frame = 0;  // the frameCounter of the next frame the model plays
-    int played = 0;     // frames played so far, the index into the rival path
+    int32_t frame = 0;   // the frameCounter of the next frame the model plays
+    int played = 0;      // frames played so far, the index into the rival path
     ModelJitter jitter;  // the looking player's followers', off unless seeded
 
     // The game as it stands for player me, with frame as the counter of the frame about to be played.

@@ -17,7 +17,7 @@ struct GameOptions {
     std::string playPath;          // empty: live play
     std::string tracePath;         // empty: no trace
     bool lowCpu = false;
-    bool hud = false;  // the status overlay shows from the start
+    bool hud = false;        // the status overlay shows from the start
     ComputerSides computer;  // the players whose keys the computer decides
     OnlineRole role = OnlineRole::none;
     std::string joinHost;               // --join: the host's name or IPv4 address

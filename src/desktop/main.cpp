@@ -1,23 +1,23 @@
 // ringmote: the game. Without options it plays live; the options record a run,
 // play a recording back, write the trace of every frame, or show the status overlay.
-#include "desktop/game_options.h"
-#include "netgame/online_game.h"
-#include "watch/playback.h"
-#include "replay/recorder.h"
-#include "hud/status_hud.h"
-#include "platform/stop_signals.h"
-#include "replay/trace_log.h"
+#include "computer/computer_input.h"
 #include "core/frame_counter.h"
 #include "core/keys.h"
+#include "desktop/game_options.h"
+#include "hud/status_hud.h"
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
-#include "computer/computer_input.h"
+#include "netgame/online_game.h"
 #include "platform/sdl/live_platform.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_signals.h"
 #include "replay/key_script.h"
+#include "replay/recorder.h"
 #include "replay/run_outputs.h"
+#include "replay/trace_log.h"
 #include "ringmote_version.h"
+#include "watch/playback.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,8 +97,7 @@ int main(int argc, char** argv)
     // Every file is checked before any is emptied: a refused run leaves them as they were.
     RunOutputs outputs(options.recordPath.empty() ? nullptr : &recorder.file(),
                        options.tracePath.empty() ? nullptr : &trace.file());
-    if (!outputs.open(options.recordPath, options.tracePath, options.playPath, error) ||
-        !outputs.start(seed, error))
+    if (!outputs.open(options.recordPath, options.tracePath, options.playPath, error) || !outputs.start(seed, error))
         refuse(error);
     if (!options.tracePath.empty())
         platform = trace.platform();

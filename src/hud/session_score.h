@@ -11,7 +11,7 @@ public:
     void note(const GameState& game)
     {
         if (game.state == MatchState::Winner && lastState != MatchState::Winner && game.winnerIndex >= 0 &&
-            game.winnerIndex < 2)
+            game.winnerIndex < playerCount)
             ++won[game.winnerIndex];
         lastState = game.state;
     }
@@ -19,6 +19,6 @@ public:
     uint32_t wins(int player) const { return won[player]; }
 
 private:
-    uint32_t won[2] = {0, 0};
+    uint32_t won[playerCount] = {};
     MatchState lastState = MatchState::MatchOver;
 };

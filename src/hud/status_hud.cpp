@@ -1,7 +1,7 @@
 #include "hud/status_hud.h"
 
-#include "platform/wrapped_platform.h"
 #include "hud/status_overlay.h"
+#include "platform/wrapped_platform.h"
 
 Platform StatusHud::platform()
 {

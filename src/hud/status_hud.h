@@ -17,7 +17,6 @@ public:
     }
 
     Platform platform();
-    bool showing() const { return shown; }
     const SessionScore& score() const { return sessionScore; }
 
     const Platform inner;

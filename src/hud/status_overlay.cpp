@@ -1,6 +1,7 @@
 #include "hud/status_overlay.h"
 
 #include "hud/pixel_font.h"
+#include "match/match.h"
 #include "platform/video.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr int swatchLeft = padding;
 constexpr int barLeft = swatchLeft + lineHeight + 6;
 constexpr int blockWidth = 4;
 constexpr int blockPitch = blockWidth + 1;
-constexpr int damageBlocks = 20;  // a player is out at 20 points of damage
+constexpr int damageBlocks = outDamage;  // one block a point, up to the damage that puts a player out
 constexpr int followersLeft = barLeft + damageBlocks * blockPitch + 6;
 constexpr int chargedLeft = followersLeft + digitsOf(largestFollowerCountShown) * digitAdvance(fontScale) + 4;
 constexpr int secondScoreLeft = 92;
@@ -31,7 +32,7 @@ static_assert(secondScoreLeft + lineHeight + 6 + digitsOf(largestScoreShown) * d
 
 struct OverlayColours {
     uint32_t panel, text, blockEmpty, blockDamage, charged;
-    uint32_t player[2];
+    uint32_t player[playerCount];
 };
 
 OverlayColours overlayColours()

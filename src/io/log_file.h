@@ -25,7 +25,6 @@ public:
     // Closes an opened file that is not to be written after all, removing it if open created it.
     void abandon();
 
-    bool isOpen() const { return descriptor >= 0; }
     // Whether the open file is the file named by other, or the other log's file.
     bool isFile(const std::string& other) const;
     bool isSameFile(const LogFile& other) const;

@@ -51,10 +51,8 @@ public:
                     static_cast<SessionOutputs*>(self)->link.send(datagram.bytes.data(), datagram.size, reliable);
                 },
             .played = trace == nullptr ? nullptr : played,
-            .confirmed =
-                [](void* self, int32_t frame, const FrameInput& input) {
-                    static_cast<SessionOutputs*>(self)->confirmed(frame, input);
-                },
+            .confirmed = [](void* self, int32_t frame,
+                            const FrameInput& input) { static_cast<SessionOutputs*>(self)->confirmed(frame, input); },
         };
     }
 
@@ -65,8 +63,7 @@ private:
     // Hashing the screen costs more than the frame: only when tracing.
     static void played(void* self, int32_t frame, const GameState& game)
     {
-        static_cast<SessionOutputs*>(self)->traceLines[static_cast<size_t>(frame) % traceRing] =
-            traceLine(frame, game);
+        static_cast<SessionOutputs*>(self)->traceLines[static_cast<size_t>(frame) % traceRing] = traceLine(frame, game);
     }
 
     void confirmed(int32_t frame, const FrameInput& input)
@@ -124,8 +121,7 @@ private:
     KeyScript script;
     RecordingFile recording;
     LogFile trace;
-    RunOutputs outputs{options.recordPath.empty() ? nullptr : &recording,
-                       options.tracePath.empty() ? nullptr : &trace};
+    RunOutputs outputs{options.recordPath.empty() ? nullptr : &recording, options.tracePath.empty() ? nullptr : &trace};
     NetLink link;
     std::unique_ptr<NetEvent> event = std::make_unique<NetEvent>();
     int localPlayer = 0;
@@ -234,8 +230,7 @@ int NetworkMatch::reasonToStop(uint32_t now)
         return exitFailed;
     }
     if (peerGone || now - lastHeard >= silenceLimitMs) {
-        sayOnline("the other player has not been heard from for " + std::to_string(silenceLimitMs / 1000) +
-                  " seconds");
+        sayOnline("the other player has not been heard from for " + std::to_string(silenceLimitMs / 1000) + " seconds");
         return exitFailed;
     }
     if (caughtStopSignal() != 0)

@@ -1,6 +1,7 @@
 #include "online/rollback_session.h"
 
 #include "core/frame_counter.h"
+#include "core/frame_period.h"
 #include "loop/game_loop.h"
 #include "online/state_hash.h"
 
@@ -213,5 +214,5 @@ uint32_t RollbackSession::extraWaitMs() const
     const int32_t gap = (current - heard) - peerLead;
     if (gap <= toleratedLeadGap)
         return 0;
-    return std::min<uint32_t>(static_cast<uint32_t>(gap - toleratedLeadGap) * slowdownStepMs, 33);
+    return std::min<uint32_t>(static_cast<uint32_t>(gap - toleratedLeadGap) * slowdownStepMs, framePeriodMs);
 }

@@ -2,8 +2,6 @@
 // game (recorded as it goes, so that it can be downloaded), watch a recording,
 // or run a key script unpaced and collect its trace. The game itself runs as in
 // the window, one frame per call of the page's timer.
-#include "replay/recorder.h"
-#include "replay/trace_log.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "loop/game_loop.h"
@@ -12,8 +10,10 @@
 #include "platform/video.h"
 #include "platform/web/web_platform.h"
 #include "replay/key_script.h"
+#include "replay/recorder.h"
 #include "replay/script_input.h"
 #include "replay/scripted_run.h"
+#include "replay/trace_log.h"
 #include "replay/trace_sink.h"
 
 #include <algorithm>
@@ -42,11 +42,11 @@ struct Panel {
     int32_t state = 0;
     int32_t winnerIndex = 0;
     int32_t frame = 0;
-    int32_t damage[2] = {};
-    int32_t followers[2] = {};
-    int32_t charged[2] = {};
-    int32_t alive[2] = {};
-    int32_t wins[2] = {};  // matches won since the page opened, in played games
+    int32_t damage[playerCount] = {};
+    int32_t followers[playerCount] = {};
+    int32_t charged[playerCount] = {};
+    int32_t alive[playerCount] = {};
+    int32_t wins[playerCount] = {};  // matches won since the page opened, in played games
 };
 // The page reads the panel as 14 consecutive 32-bit integers, in the order above.
 static_assert(sizeof(Panel) == 14 * sizeof(int32_t));
@@ -121,7 +121,7 @@ void fillPanel()
     panel.state = static_cast<int32_t>(page.game.state);
     panel.winnerIndex = page.game.winnerIndex;
     panel.frame = frameCounter;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < playerCount; ++i) {
         if (!page.game.players)
             continue;
         const Player& player = page.game.players[i];

@@ -19,21 +19,25 @@ Platform passThrough(Wrapper* wrapper)
         in.delay(in.context, milliseconds);
     };
     return Platform{
-        wrapper,
-        [](void* self, const GameState& game) {
-            const Platform& in = static_cast<Wrapper*>(self)->inner;
-            return in.readInput(in.context, game);
-        },
-        [](void* self) {
-            const Platform& in = static_cast<Wrapper*>(self)->inner;
-            return in.ticks(in.context);
-        },
-        [](void* self) {
-            const Platform& in = static_cast<Wrapper*>(self)->inner;
-            in.flip(in.context);
-        },
-        [](void* self, const GameState& game) { return innerAfterFlip(static_cast<Wrapper*>(self)->inner, game); },
-        wrapper->inner.paced,
-        wrapper->inner.delay != nullptr ? delay : nullptr,
+        .context = wrapper,
+        .readInput =
+            [](void* self, const GameState& game) {
+                const Platform& in = static_cast<Wrapper*>(self)->inner;
+                return in.readInput(in.context, game);
+            },
+        .ticks =
+            [](void* self) {
+                const Platform& in = static_cast<Wrapper*>(self)->inner;
+                return in.ticks(in.context);
+            },
+        .flip =
+            [](void* self) {
+                const Platform& in = static_cast<Wrapper*>(self)->inner;
+                in.flip(in.context);
+            },
+        .afterFlip = [](void* self,
+                        const GameState& game) { return innerAfterFlip(static_cast<Wrapper*>(self)->inner, game); },
+        .paced = wrapper->inner.paced,
+        .delay = wrapper->inner.delay != nullptr ? delay : nullptr,
     };
 }

@@ -1,7 +1,7 @@
 #include "replay/recorder.h"
 
-#include "platform/stop_signals.h"
 #include "core/frame_counter.h"
+#include "platform/stop_signals.h"
 #include "platform/wrapped_platform.h"
 
 Platform Recorder::platform()

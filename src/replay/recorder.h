@@ -2,8 +2,8 @@
 // --record: a platform around the live one that writes down, frame by frame,
 // what the game read (the three keys and the close requests), as a recording
 // that replays the run.
-#include "replay/recording_file.h"
 #include "platform/platform.h"
+#include "replay/recording_file.h"
 
 #include <cstdint>
 #include <string>

@@ -43,8 +43,8 @@ Platform ScriptedRun::platform(const Platform& base)
 bool ScriptedRun::afterFlip(const GameState& game)
 {
     ++played;
-    const bool last = played >= frames || game.state == MatchState::Exit ||
-                      (untilWinner && game.state == MatchState::Winner);
+    const bool last =
+        played >= frames || game.state == MatchState::Exit || (untilWinner && game.state == MatchState::Winner);
     for (size_t i = 0; i < sinkCount; ++i) {
         if (!sinks[i].frameShown(sinks[i].context, game, played, last))
             return false;

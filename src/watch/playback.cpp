@@ -2,9 +2,9 @@
 
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
+#include "match/game_state.h"
 #include "platform/exit_guard.h"
 #include "platform/video.h"
-#include "match/game_state.h"
 #include "platform/wrapped_platform.h"
 
 #include <algorithm>

@@ -7,12 +7,12 @@
 // names the frame shown. A recording that ends with its run's Escape ends the
 // program there; one that ends without it (the run was stopped by a signal)
 // holds its last frame until the viewer ends the program.
-#include "watch/recording_cursor.h"
-#include "replay/trace_log.h"
-#include "watch/watch_controls.h"
 #include "platform/platform.h"
 #include "platform/viewer_keys.h"
 #include "replay/key_script.h"
+#include "replay/trace_log.h"
+#include "watch/recording_cursor.h"
+#include "watch/watch_controls.h"
 
 #include <cstdint>
 #include <string>

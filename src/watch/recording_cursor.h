@@ -3,11 +3,11 @@
 // with the recording's input, and seeks to any frame already played or yet to
 // come, landing on exactly the game, screen included, that a straight run to that
 // frame gives. Nothing here shows or paces a frame.
-#include "watch/snapshot_shelf.h"
-#include "replay/trace_log.h"
 #include "match/game_state.h"
 #include "replay/key_script.h"
 #include "replay/script_input.h"
+#include "replay/trace_log.h"
+#include "watch/snapshot_shelf.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 // reproducible play, and its fairness (the game's random stream is never touched).
 #include "computer/computer_player.h"
 
+#include "computer/computer_sides.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "loop/game_loop.h"
 #include "match/match.h"
-#include "computer/computer_sides.h"
 #include "support/match_layout.h"
 #include "support/test_screen.h"
 
@@ -218,7 +218,8 @@ TEST(ComputerPlayer, PlaysTheSameForTheSameSeedAndLeavesTheGameStreamAlone)
     EXPECT_LT(held, 800);
     // Hard replays risky lines with a jitter drawn from its own stream: the same
     // keys again, and the game's stream untouched (checked frame by frame).
-    const std::vector<FrameInput> hard = playComputerAgainstComputer(5, 5, 600, ComputerLevel::hard, ComputerLevel::hard);
+    const std::vector<FrameInput> hard =
+        playComputerAgainstComputer(5, 5, 600, ComputerLevel::hard, ComputerLevel::hard);
     EXPECT_EQ(playComputerAgainstComputer(5, 5, 600, ComputerLevel::hard, ComputerLevel::hard), hard);
 }
 

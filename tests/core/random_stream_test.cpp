@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -29,8 +28,8 @@ int64_t firstDifference(uint32_t seed)
 
 TEST(RandomStream, GivesExactlyTheCLibrarysRandStream)
 {
-    const uint32_t clock = static_cast<uint32_t>(std::time(nullptr));
-    for (const uint32_t seed : {0u, 1u, 42u, 2147483647u, 2147483648u, 4294967295u, clock}) {
+    // Seeds at the edges of the range, and clock-like ones: a test must be the same test every run.
+    for (const uint32_t seed : {0u, 1u, 42u, 2147483647u, 2147483648u, 4294967295u, 1734254400u, 1798761600u}) {
         SCOPED_TRACE(seed);
         EXPECT_EQ(firstDifference(seed), -1);
     }

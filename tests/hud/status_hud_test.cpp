@@ -3,13 +3,13 @@
 // it reads are exactly those of a run without it.
 #include "hud/status_hud.h"
 
-#include "support/program_run.h"
-#include "replay/trace_log.h"
-#include "platform/wrapped_platform.h"
 #include "core/keys.h"
-#include "support/scripted_platform.h"
+#include "platform/wrapped_platform.h"
 #include "replay/trace.h"
+#include "replay/trace_log.h"
+#include "support/program_run.h"
 #include "support/scratch_file.h"
+#include "support/scripted_platform.h"
 
 #include <gtest/gtest.h>
 

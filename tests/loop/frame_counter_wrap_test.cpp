@@ -31,7 +31,13 @@ uint32_t stoppedClock(void*)
     return 0;
 }
 void noFlip(void*) {}
-const Platform idlePlatform{nullptr, idleKeyboard, stoppedClock, noFlip, nullptr, false, nullptr};
+const Platform idlePlatform{.context = nullptr,
+                            .readInput = idleKeyboard,
+                            .ticks = stoppedClock,
+                            .flip = noFlip,
+                            .afterFlip = nullptr,
+                            .paced = false,
+                            .delay = nullptr};
 
 constexpr uint32_t untouched = 0x00abcdef;
 

@@ -19,21 +19,23 @@ struct SleepyClock {
 
     Platform platform()
     {
-        return Platform{this,
-                        nullptr,
-                        [](void* self) {
-                            auto* clock = static_cast<SleepyClock*>(self);
-                            ++clock->readings;
-                            return clock->now++;
-                        },
-                        nullptr,
-                        nullptr,
-                        true,
-                        [](void* self, uint32_t milliseconds) {
-                            auto* clock = static_cast<SleepyClock*>(self);
-                            clock->delays.push_back(milliseconds);
-                            clock->now += milliseconds + clock->oversleep;
-                        }};
+        return Platform{.context = this,
+                        .readInput = nullptr,
+                        .ticks =
+                            [](void* self) {
+                                auto* clock = static_cast<SleepyClock*>(self);
+                                ++clock->readings;
+                                return clock->now++;
+                            },
+                        .flip = nullptr,
+                        .afterFlip = nullptr,
+                        .paced = true,
+                        .delay =
+                            [](void* self, uint32_t milliseconds) {
+                                auto* clock = static_cast<SleepyClock*>(self);
+                                clock->delays.push_back(milliseconds);
+                                clock->now += milliseconds + clock->oversleep;
+                            }};
     }
 };
 

@@ -96,11 +96,13 @@ bool ScriptedPlatform::afterFlipHook(const GameState& game)
 Platform ScriptedPlatform::platform(bool paced)
 {
     return Platform{
-        this,
-        [](void* self, const GameState&) { return static_cast<ScriptedPlatform*>(self)->readInput(); },
-        [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
-        [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
-        [](void* self, const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },
-        paced,
-        nullptr};
+        .context = this,
+        .readInput = [](void* self, const GameState&) { return static_cast<ScriptedPlatform*>(self)->readInput(); },
+        .ticks = [](void* self) { return static_cast<ScriptedPlatform*>(self)->ticks(); },
+        .flip = [](void* self) { static_cast<ScriptedPlatform*>(self)->flip(); },
+        .afterFlip = [](void* self,
+                        const GameState& game) { return static_cast<ScriptedPlatform*>(self)->afterFlipHook(game); },
+        .paced = paced,
+        .delay = nullptr,
+    };
 }

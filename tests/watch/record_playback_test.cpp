@@ -1,15 +1,15 @@
 // The game's recorder and player around a scripted stand-in for the live
 // platform: what the recorder writes, and that playing a recording back gives
 // the trace of the run it came from, line for line.
-#include "watch/playback.h"
-#include "support/program_run.h"
+#include "core/frame_counter.h"
+#include "replay/key_script.h"
 #include "replay/recorder.h"
 #include "replay/trace_log.h"
-#include "core/frame_counter.h"
-#include "support/scripted_platform.h"
-#include "replay/key_script.h"
+#include "support/program_run.h"
 #include "support/scratch_file.h"
+#include "support/scripted_platform.h"
 #include "support/test_screen.h"
+#include "watch/playback.h"
 
 #include <gtest/gtest.h>
 

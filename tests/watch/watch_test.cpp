@@ -1,20 +1,20 @@
 // Watching a recording with the control keys: the speeds and captions, the
 // bounded shelf of snapshots, and jumps that land on exactly the frame a
 // straight run reaches, trace line and screen hash alike.
-#include "watch/playback.h"
-#include "watch/recording_cursor.h"
-#include "watch/snapshot_shelf.h"
-#include "replay/trace_log.h"
-#include "watch/watch_controls.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "gfx/erase.h"
 #include "gfx/field.h"
-#include "support/scripted_platform.h"
 #include "replay/key_script.h"
 #include "replay/trace.h"
+#include "replay/trace_log.h"
 #include "support/scratch_file.h"
+#include "support/scripted_platform.h"
 #include "support/test_screen.h"
+#include "watch/playback.h"
+#include "watch/recording_cursor.h"
+#include "watch/snapshot_shelf.h"
+#include "watch/watch_controls.h"
 
 #include <gtest/gtest.h>
 

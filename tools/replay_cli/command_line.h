@@ -7,8 +7,8 @@
 //   ringmote-replay --help | --version
 // The span and scale options serve the clip and the video alike.
 // With --keys, the seed and the frame count may come from a recording instead.
-#include "core/frame_period.h"
 #include "computer/computer_sides.h"
+#include "core/frame_period.h"
 
 #include <cstdint>
 #include <limits>
@@ -41,9 +41,9 @@ struct ReplayOptions {
     bool summary = false;      // print only the last frame's line
     std::string pngPath;       // empty: no picture
     ClipOptions clip;
-    std::string videoPath;  // empty: no video
-    int videoScale = 1;     // full size unless --clip-scale says otherwise
-    ComputerSides computer;  // the players whose keys the computer decides
+    std::string videoPath;     // empty: no video
+    int videoScale = 1;        // full size unless --clip-scale says otherwise
+    ComputerSides computer;    // the players whose keys the computer decides
     bool untilWinner = false;  // end the run with the first frame of a winner screen
     // --help or --version, acting where it stands as in the game: the rest is not read.
     enum class Request { run, help, version } request = Request::run;

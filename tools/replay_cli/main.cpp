@@ -1,11 +1,11 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "computer/computer_input.h"
+#include "io/output_file.h"
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "io/same_file.h"
 #include "loop/game_loop.h"
-#include "io/output_file.h"
 #include "platform/standard_streams.h"
 #include "platform/video.h"
 #include "replay/key_script.h"

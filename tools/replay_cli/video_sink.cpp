@@ -50,8 +50,7 @@ void VideoSink::frameShown(uint64_t frame)
     const bool bgrx = std::endian::native == std::endian::little && mapColour(0x12, 0x34, 0x56) == 0x123456u &&
                       mapColour(0xff, 0xff, 0xff) == 0xffffffu;
     if (bgrx)
-        writer.addFrame(screenRows.pixels, static_cast<size_t>(screenRows.pitch), PixelLayout::bgrx, tick,
-                        out.failure);
+        writer.addFrame(screenRows.pixels, static_cast<size_t>(screenRows.pitch), PixelLayout::bgrx, tick, out.failure);
     else
         writer.addFrame(out.screenRgb(), EncodedOutput::rgbStride(), PixelLayout::rgb, tick, out.failure);
 }

@@ -1,9 +1,8 @@
 #include "platform/net/net_link.h"
 
+#include <chrono>
 #include <cstring>
 #include <enet/enet.h>
-
-#include <chrono>
 
 namespace {
 

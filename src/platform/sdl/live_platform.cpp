@@ -69,13 +69,15 @@ void liveDelay(void*, uint32_t milliseconds)
 
 Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer)
 {
-    return Platform{nullptr,
-                    spaceForFirstPlayer ? liveReadInputWithSpace : liveReadInput,
-                    liveTicks,
-                    liveFlip,
-                    nullptr,
-                    true,
-                    lowCpu ? liveDelay : nullptr};
+    return Platform{
+        .context = nullptr,
+        .readInput = spaceForFirstPlayer ? liveReadInputWithSpace : liveReadInput,
+        .ticks = liveTicks,
+        .flip = liveFlip,
+        .afterFlip = nullptr,
+        .paced = true,
+        .delay = lowCpu ? liveDelay : nullptr,
+    };
 }
 
 FrameInput readLocalPlayer(int player)

@@ -2,8 +2,9 @@
 // canvas. Its surface holds pixels only while locked, so the screen stays
 // locked for the game and each flip unlocks it (copying it to the canvas) and
 // locks it again.
-#include "platform/screen_surface.h"
 #include "platform/video.h"
+
+#include "platform/screen_surface.h"
 
 #include <SDL.h>
 

@@ -87,7 +87,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ringmote_run_frame()
 
 Platform webPlatform()
 {
-    return Platform{nullptr, webReadInput, webTicks, webFlip, nullptr, false, nullptr};
+    return Platform{
+        .context = nullptr,
+        .readInput = webReadInput,
+        .ticks = webTicks,
+        .flip = webFlip,
+        .afterFlip = nullptr,
+        .paced = false,
+        .delay = nullptr,
+    };
 }
 
 void releaseWebKeys()
