@@ -20,6 +20,8 @@ refuse() { # program link-file pattern what
 refuse "$game" "$game_link" 'libav|libswscale|libpng|libwebp' "an encoder"
 refuse "$icon" "$icon_link" 'libenet' "the network library"
 # The check sees what it looks for: the replay tool does link the encoders.
-ldd "$replay" | grep -q libavcodec || { echo "ldd shows no libavcodec in $(basename "$replay"): the check cannot see"; status=1; }
+# (ldd read to the end first: grep -q stopping early would fail the pipe under pipefail.)
+replay_libraries=$(ldd "$replay")
+grep -q libavcodec <<<"$replay_libraries" || { echo "ldd shows no libavcodec in $(basename "$replay"): the check cannot see"; status=1; }
 [ $status -eq 0 ] && echo "links: the game links no encoder, the icon tool no network"
 exit $status
