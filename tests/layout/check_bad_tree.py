@@ -19,12 +19,16 @@ EXPECTED = [
     "layer map: gfx names core but includes nothing from it",
     "tools/one/main.cpp: tools/one/ includes another tool's folder two/",
     "tools/two/helper.h: tools/two/ includes another tool's folder one/",
+    "layout.md: the row of gfx lists ['core'], the layer map ['core', 'platform']",
+    "layout.md: the layout table has no row for loop",
+    "layout.md: the layout table lists widgets, which the layer map does not",
 ]
 
 
 def main():
     check, tree = sys.argv[1], sys.argv[2]
-    run = subprocess.run([sys.executable, check, f"{tree}/src", f"{tree}/tools"], capture_output=True, text=True)
+    run = subprocess.run([sys.executable, check, "--docs", f"{tree}/layout.md", f"{tree}/src", f"{tree}/tools"],
+                         capture_output=True, text=True)
     failures = []
     if run.returncode != 1:
         failures.append(f"exit status {run.returncode}, expected 1")

@@ -33,7 +33,7 @@ ENET_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]enet/[^>"]*[>"]', re.M)
 ENET_NAME = re.compile(r"\b(?:enet_\w+|ENet\w+|_ENet\w+|ENET_\w+)")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
-DOCS_ROW = re.compile(r"^\|\s*`(?:src/)?([a-z_/]+?)/?`\s*\|([^|]*)\|", re.M)
+DOCS_ROW = re.compile(r"^\|\s*`((?:src|tools)/[a-z_/]+?)/?`\s*\|([^|]*)\|", re.M)
 
 
 class LayerMap:
@@ -140,8 +140,7 @@ def check_map(layers: LayerMap, used: dict, found: list):
 def check_docs(layers: LayerMap, docs: Path, found: list):
     rows = {}
     for folder, deps in DOCS_ROW.findall(docs.read_text(encoding="utf-8")):
-        if layers.layer_of(folder) == folder or folder.startswith(("src/", "tools/")) or folder in layers.deps:
-            rows[folder] = sorted(re.findall(r"`([a-z_/]+)`", deps))
+        rows[folder.removeprefix("src/")] = sorted(re.findall(r"`([a-z_/]+)`", deps))
     for layer, deps in layers.deps.items():
         if layer not in rows:
             found.append(f"{docs.name}: the layout table has no row for {layer}")
