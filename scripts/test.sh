@@ -8,8 +8,7 @@
 # - the sanitizer build (build-sanitize/, AddressSanitizer + UndefinedBehaviorSanitizer):
 #   its job is memory and undefined-behaviour faults in the code that runs, so it
 #   builds only the game, ringmote-replay, the unit tests and the golden checks'
-#   helpers (no benchmarks, no package: -DRINGMOTE_BENCHMARKS=OFF
-#   -DRINGMOTE_PACKAGE=OFF) and runs the unit tests, the golden traces, the
+#   helpers (no benchmarks, no package: the preset sanitizer) and runs the unit tests, the golden traces, the
 #   command-line checks and a short soak on random key scripts; no windows, no install;
 # - a short libFuzzer run over the replay tool's parsers (a clang build, build-fuzz/).
 set -euo pipefail
