@@ -4,6 +4,7 @@
 // per frame (it looks ahead afresh every few frames and follows its plan in
 // between); compare it with playFrame.
 #include "computer/computer_player.h"
+#include "computer/swarm_model.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "loop/game_loop.h"
@@ -103,5 +104,39 @@ void recordedFramesBench(benchmark::State& state)
         run.frame();
 }
 BENCHMARK(recordedFramesBench)->Name("recordedFrames")->Unit(benchmark::kMicrosecond);
+
+// The look-ahead alone, from a match 300 frames in with every key up: the
+// rival's path over the longest horizon with its key up, then the looking
+// player's line against it, its key held for the first 10 frames; without the
+// followers' jitter, or with it as the hard level's replays draw it.
+void lookAheadBench(benchmark::State& state, bool jittered)
+{
+    GameState game;
+    seedRandom(benchSeed);
+    frameCounter = 0;
+    startMatch(game);
+    for (int i = 0; i < 300; ++i) {
+        advanceFrameCounter();
+        playFrame(game, FrameInput{});
+    }
+    if (game.state != MatchState::Playing || !game.players[0].alive || !game.players[1].alive)
+        state.SkipWithError("the fixture match ended within 300 frames");
+    const bool letGo[modelHorizonLimit] = {};
+    const int32_t next = frameCounter + 1;
+    for (auto _ : state) {
+        const RivalPath rival =
+            RivalPath::play(game, 1, next, modelHorizonLimit, letGo, ModelJitter(jittered ? 0x9e37u : 0));
+        SwarmModel model = SwarmModel::of(game, 0, next, rival);
+        model.jitter = ModelJitter(jittered ? 0x79b9u : 0);
+        ModelEvents events;
+        for (int t = 0; t < rival.frames; ++t)
+            model.step(rival, t < 10, events);
+        benchmark::DoNotOptimize(model);
+        benchmark::DoNotOptimize(events);
+    }
+    endMatch(game);
+}
+BENCHMARK_CAPTURE(lookAheadBench, exact, false)->Name("lookAhead")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(lookAheadBench, jittered, true)->Name("lookAheadJittered")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -177,6 +177,22 @@ void playFrameBench(benchmark::State& state)
 }
 BENCHMARK(playFrameBench)->Name("playFrame")->Unit(benchmark::kMicrosecond);
 
+// The motion rules alone, as a frame of play runs them for two players with
+// every key up: both heads, then each player's 20 followers, nothing drawn.
+void moveSwarmsBench(benchmark::State& state)
+{
+    benchFramesOfPlay(state, [](GameState& game) {
+        advanceFrameCounter();
+        for (int p = 0; p < playerCount; ++p) {
+            Player& player = game.players[p];
+            player.moveHead(false);
+            for (int32_t f = 0; f < player.getFollowerCount(); ++f)
+                player.moveFollower(f, true);
+        }
+    });
+}
+BENCHMARK(moveSwarmsBench)->Name("moveSwarms")->Unit(benchmark::kMicrosecond);
+
 // A scripted platform as the replay tool runs under the dummy driver: every key
 // up, no events, no clock, the flip skipped, no trace line (as with --summary).
 const Platform replayPlatform{

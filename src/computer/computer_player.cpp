@@ -115,7 +115,7 @@ int32_t nearestPickup(const SwarmModel& model, const RivalPath& rival)
     int32_t nearest = 256;
     for (int i = 0; i < model.pickupCount; ++i) {
         const Mote& pickup = model.pickup(rival, i);
-        nearest = std::min(nearest, pixelsApart(model.me.x, model.me.y, pickup.x, pickup.y));
+        nearest = std::min(nearest, pixelsApart(model.me.head.x, model.me.head.y, pickup.x, pickup.y));
     }
     return nearest;
 }
@@ -148,8 +148,8 @@ double threatBalance(const SwarmModel& model, const RivalPath& rival)
     const int t = model.played;
     const int32_t rx = toPixels(rival.headX[t]);
     const int32_t ry = toPixels(rival.headY[t]);
-    const int32_t mx = toPixels(model.me.x);
-    const int32_t my = toPixels(model.me.y);
+    const int32_t mx = toPixels(model.me.head.x);
+    const int32_t my = toPixels(model.me.head.y);
     double sum = 0.0;
     for (int32_t f = 0; f < model.me.followerCount; ++f)
         sum += nearness(toPixels(model.me.followers[f].x), toPixels(model.me.followers[f].y), rx, ry);
@@ -214,7 +214,7 @@ double scoreOf(const PlayedLine& line, const RivalPath& rival, bool keeping)
     if (!model.rivalAlive)
         return lostScore;
     const int t = model.played;
-    const int32_t apart = pixelsApart(me.x, me.y, rival.headX[t], rival.headY[t]);
+    const int32_t apart = pixelsApart(me.head.x, me.head.y, rival.headX[t], rival.headY[t]);
     const double balance = 10.0 * (standing(me.damage, me.followerCount, me.charged) -
                                    standing(model.rivalDamage, model.rivalLeft, rival.charged));
     if (keeping)

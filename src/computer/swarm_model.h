@@ -5,6 +5,7 @@
 // model's own, so that a look-ahead never draws from the game's random stream.
 #include "core/mote.h"
 #include "match/game_state.h"
+#include "players/motion_rules.h"
 
 #include <cstdint>
 
@@ -13,14 +14,7 @@ constexpr int32_t modelFollowerLimit = 40;
 constexpr int modelPickupLimit = 8;
 
 struct ModelPlayer {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t vx = 0;
-    int32_t vy = 0;
-    int32_t baseRadius = 0;
-    int32_t radius = 0;
-    int32_t radiusSpeed = 0;
-    bool growing = true;
+    Head head;
     bool charged = false;
     bool alive = false;
     int32_t damage = 0;
@@ -28,9 +22,9 @@ struct ModelPlayer {
     Mote followers[modelFollowerLimit];
 };
 
-// The followers' jitter as a look-ahead may sample it: a position nudge of 0 or
-// 1 and a speed change of -1, 0 or 1 on each axis, as the rules draw them, from
-// an xorshift generator of its own. Seeded with 0 it is off.
+// The followers' jitter as a look-ahead may sample it: a jitter source for the
+// motion rules (players/jitter_sources.h) that draws its bits from an xorshift
+// generator of its own. Seeded with 0 it is off.
 class ModelJitter {
 public:
     explicit ModelJitter(uint32_t seed = 0) : state(seed) {}

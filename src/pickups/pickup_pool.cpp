@@ -5,6 +5,7 @@
 #include "gfx/disc.h"
 #include "gfx/erase.h"
 #include "platform/video.h"
+#include "players/motion_rules.h"
 #include "players/player.h"
 
 namespace {
@@ -55,7 +56,8 @@ void PickupPool::resetPickups()
     }
 }
 
-int PickupPool::updatePickups(Player players[playerCount])
+template <class Jitter>
+int PickupPool::updatePickups(Player players[playerCount], Jitter jitter)
 {
     int liveCount = 0;
     for (int i = 0; i < slotsInPlay; ++i) {
@@ -66,12 +68,7 @@ int PickupPool::updatePickups(Player players[playerCount])
         fillErase(toPixels(p.x) - eraseHalf, toPixels(p.y) - eraseHalf, toPixels(p.x) + eraseHalf,
                   toPixels(p.y) + eraseHalf);
 
-        // The jitter moves the position only.
-        const int32_t jitterX = drawDifference(2);
-        p.x += p.vx + jitterX;
-        const int32_t jitterY = drawDifference(2);
-        p.y += p.vy + jitterY;
-        bounceOffEdges(p);
+        driftPickup(p, jitter);
 
         // A pickup that jitters from 0 to -1 frees its slot without being offered or drawn.
         if (p.x < 0)
@@ -85,6 +82,9 @@ int PickupPool::updatePickups(Player players[playerCount])
     }
     return liveCount;
 }
+
+template int PickupPool::updatePickups(Player[playerCount], GameJitter);
+template int PickupPool::updatePickups(Player[playerCount], NoJitter);
 
 void PickupPool::spawnPickups(const Player players[playerCount], int liveCount)
 {

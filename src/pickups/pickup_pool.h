@@ -2,6 +2,7 @@
 // Pickups: discs that start at the centre, drift and bounce until a head comes
 // within 37.5 pixels. A white one recruits a follower, a pink one mends 2 points.
 #include "core/mote.h"
+#include "players/jitter_sources.h"
 #include "players/player.h"
 
 #include <cstdint>
@@ -14,8 +15,10 @@ public:
     // Frees every slot (x = -1).
     void resetPickups();
     // Erases, moves, bounces, offers to the live heads and draws every live pickup.
-    // Returns the number of slots that were live when the step began.
-    int updatePickups(Player players[playerCount]);
+    // Returns the number of slots that were live when the step began. The jitter
+    // comes from the game's stream unless the caller holds it still with NoJitter.
+    template <class Jitter = GameJitter>
+    int updatePickups(Player players[playerCount], Jitter jitter = Jitter{});
     // May start a pickup in each free slot, taking one or two draws per slot.
     void spawnPickups(const Player players[playerCount], int liveCount);
 

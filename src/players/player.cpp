@@ -133,6 +133,5 @@ void Player::removeFollower(int32_t index)
 
 void Player::mend()
 {
-    if (damage > 0.0)
-        damage -= 2.0;
+    mendDamage(damage);
 }

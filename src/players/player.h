@@ -1,6 +1,8 @@
 #pragma once
 // One side of a match: a pulsing head ring and the swarm of followers that trails it.
 #include "core/mote.h"
+#include "players/jitter_sources.h"
+#include "players/motion_rules.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,9 @@ public:
     uint32_t getColour() const { return colour; }
     void setColour(uint32_t newColour) { colour = newColour; }
     HeadPosition headPosition() const { return {x, y}; }
+    // The head as the motion rules move it.
+    Head head() const { return {x, y, vx, vy, baseRadius, radius, radiusSpeed, growing}; }
+    void setHead(const Head& moved);
 
     // Whole pixels; a negative coordinate leaves that axis of head and swarm alone.
     void placeAt(int32_t px, int32_t py);
@@ -69,8 +74,13 @@ public:
     // One frame of the head: step, bounce, speed limit, steering, pulse.
     void moveHead(bool keyHeld);
 
-    // One frame of follower index; attract while the key is up.
-    void moveFollower(int32_t index, bool attract);
+    // One frame of follower index; attract while the key is up. The jitter comes
+    // from the game's stream unless the caller holds it still with NoJitter.
+    template <class Jitter = GameJitter>
+    void moveFollower(int32_t index, bool attract, Jitter jitter = Jitter{})
+    {
+        moveFollowerFrame(followers[index], x, y, attract, jitter);
+    }
     // Spends follower index if it touches the rival's head.
     void engage(int32_t index, Player& rival);
     // A rival's follower touched this head.
@@ -83,7 +93,4 @@ public:
 private:
     // Releases the old block and takes over a new one of exactly count Motes.
     void replaceSwarm(std::unique_ptr<Mote[]> block, int32_t count);
-    void steerTowardsFollowers();
-    void roam();
-    void pulse();
 };

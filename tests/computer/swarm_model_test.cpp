@@ -59,9 +59,9 @@ TEST(SwarmModel, RivalFollowerStrikesExactlyWithinReachOnEverySide)
                 ModelEvents events;
                 model.step(rival, false, events);
                 // The rival's turn comes after our head has moved and pulsed.
-                const int32_t reach = toPixels(model.me.radius) + hitReach;
-                const int32_t apart = std::max(std::abs(toPixels(model.me.x) - (headX + dx)),
-                                               std::abs(toPixels(model.me.y) - (headY + dy)));
+                const int32_t reach = toPixels(model.me.head.radius) + hitReach;
+                const int32_t apart = std::max(std::abs(toPixels(model.me.head.x) - (headX + dx)),
+                                               std::abs(toPixels(model.me.head.y) - (headY + dy)));
                 const int32_t struck = crowd + 1 - model.rivalLeft;
                 EXPECT_EQ(struck, apart < reach ? 1 : 0)
                     << "direction (" << direction[0] << ", " << direction[1] << "), " << distance << " pixels, crowd "
