@@ -2,6 +2,7 @@
 // play a recording back, write the trace of every frame, or show the status overlay.
 #include "desktop/game_options.h"
 #include "netgame/online_game.h"
+#include "netgame/watch_online.h"
 #include "watch/playback.h"
 #include "replay/recorder.h"
 #include "hud/status_hud.h"
@@ -49,6 +50,7 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
         .role = options.role,
         .joinHost = options.joinHost,
         .port = options.port,
+        .roomCode = options.roomCode,
         .keysPath = options.keysPath,
         .seed = options.seed,
         .recordPath = options.recordPath,
@@ -74,6 +76,8 @@ int main(int argc, char** argv)
         case GameCommand::play:
             break;
     }
+    if (options.role == OnlineRole::spectate)
+        return watchOnline(onlineOptionsOf(options));
     if (options.role != OnlineRole::none)
         return playOnline(onlineOptionsOf(options));
 
