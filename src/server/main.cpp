@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     catchSignals();
     ServerLimits limits;
     limits.maxRooms = options.maxRooms;
+    limits.roomExpiryMs = options.keepRoomsSeconds * 1000;
     Server server(limits);
     RelaySettings settings;
     settings.port = options.port;

@@ -7,13 +7,14 @@
 
 namespace {
 
-enum Option { port, web, behindProxy, maxRooms };
+enum Option { port, web, behindProxy, maxRooms, keepRooms };
 
 constexpr OptionRow serverOptionTable[] = {
     {"--port", OptionValue::required, false, port},
     {"--web", OptionValue::required, false, web},
     {"--behind-proxy", OptionValue::none, false, behindProxy},
     {"--max-rooms", OptionValue::required, false, maxRooms},
+    {"--keep-rooms", OptionValue::required, false, keepRooms},
 };
 
 bool takeOption(const OptionReader& reader, ServerOptions& options, std::string& error)
@@ -30,6 +31,11 @@ bool takeOption(const OptionReader& reader, ServerOptions& options, std::string&
             if (!takeWholeNumber(reader.argument(), value, 1, 2000, number, error))
                 return false;
             options.maxRooms = static_cast<int>(number);
+            return true;
+        case keepRooms:
+            if (!takeWholeNumber(reader.argument(), value, 1, 86400, number, error))
+                return false;
+            options.keepRoomsSeconds = static_cast<uint32_t>(number);
             return true;
         case web: {
             struct stat status {};
@@ -81,6 +87,7 @@ ServerCommand parseServerOptions(int argc, const char* const* argv, ServerOption
 std::string serverUsage()
 {
     return "Usage: ringmote-server [--port N] [--web DIR] [--behind-proxy] [--max-rooms N]\n"
+           "                       [--keep-rooms SECONDS]\n"
            "       ringmote-server --help | --version\n"
            "\n"
            "Keeps rooms for games over the network and relays each match between its\n"
@@ -94,6 +101,8 @@ std::string serverUsage()
            "  --behind-proxy    a page that comes through a proxy on this machine is\n"
            "                    known by the last address in its X-Forwarded-For\n"
            "  --max-rooms N     rooms alive at once, 1 to 2000 (default 2000)\n"
+           "  --keep-rooms SECONDS  how long a room is kept for its spectators after the\n"
+           "                    last person left it (default 180)\n"
            "  --help            print this help and exit\n"
            "  --version         print the version and exit\n"
            "\n"

@@ -1,6 +1,6 @@
 #pragma once
 // ringmote-server's command line:
-//   ringmote-server [--port N] [--web DIR] [--behind-proxy] [--max-rooms N]
+//   ringmote-server [--port N] [--web DIR] [--behind-proxy] [--max-rooms N] [--keep-rooms SECONDS]
 //   ringmote-server --help | --version
 #include "online/room_protocol.h"
 
@@ -12,6 +12,7 @@ struct ServerOptions {
     std::string webDirectory;           // the page's files; empty: no page served
     bool behindProxy = false;
     int maxRooms = 2000;
+    uint32_t keepRoomsSeconds = 180;  // how long a room is kept after the last person left it
 };
 
 enum class ServerCommand { serve, showHelp, showVersion, refuse };
