@@ -24,7 +24,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "web"))
-from server_harness import Failures, Program, Server, environment, free_port, read  # noqa: E402
+from server_harness import Failures, Program, Server, environment, free_port, read, stop_every_program  # noqa: E402
 from web_tests import Browser, Failure, wait_until  # noqa: E402
 
 CASE, SERVER, GAME, REPLAY, SITE = sys.argv[1:6]
@@ -152,6 +152,7 @@ def main():
         for browser in opened:
             browser.close()
         server.stop()
+        stop_every_program()
         shutil.rmtree(work, ignore_errors=True)
     print(f"{len(failures.items)} failures" if failures.items else f"pages {CASE}: as it should be")
     return 1 if failures.items else 0

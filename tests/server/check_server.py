@@ -31,7 +31,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from server_harness import (Failures, PageClient, Program, Relay, Server, environment, free_port, greeting,
-                            inputs_datagram, read)
+                            inputs_datagram, read, stop_every_program)
 
 CASE, SERVER, GAME, REPLAY, WEB = sys.argv[1:6]
 SOAK_SECONDS = int(sys.argv[6]) if len(sys.argv) > 6 else 60
@@ -392,7 +392,10 @@ def case_soak(work, env):
 def main():
     with tempfile.TemporaryDirectory() as work:
         env = environment(work)
-        {"match": case_match, "failures": case_failures, "hostile": case_hostile, "soak": case_soak}[CASE](work, env)
+        try:
+            {"match": case_match, "failures": case_failures, "hostile": case_hostile, "soak": case_soak}[CASE](work, env)
+        finally:
+            stop_every_program()
     print(f"{len(failures.items)} failures" if failures.items else f"server {CASE}: as it should be")
     return 1 if failures.items else 0
 

@@ -58,12 +58,15 @@ def environment(work):
 class Program:
     """A program started with its output in files of the work folder."""
 
+    started = []  # every program started, so that a failing test leaves none behind
+
     def __init__(self, args, work, name, env):
         self.name = name
         self.out_path = os.path.join(work, name + ".out")
         self.err_path = os.path.join(work, name + ".err")
         self.process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=open(self.out_path, "wb"),
                                         stderr=open(self.err_path, "wb"))
+        Program.started.append(self.process)
         self.status = None
 
     def out(self):
@@ -247,6 +250,13 @@ class PageClient:
             self.ws.close()
         except (websocket.WebSocketException, OSError):
             pass
+
+
+def stop_every_program():
+    for process in Program.started:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def read(path):

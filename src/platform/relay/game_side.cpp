@@ -62,6 +62,9 @@ void RelayHost::Impl::serviceGames()
                 const uint32_t id = newConnection();
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 enet_peer_timeout(event.peer, 0, silenceLimitMs, silenceLimitMs);
+                // The relay throws no input away to slow a sender down: the game itself keeps its pace.
+                enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 if (events.opened(events.context, id, text)) {
                     gamePeers[id] = event.peer;
                 } else {
