@@ -57,6 +57,8 @@ struct Match {
 
 struct Load {
     std::vector<ENetHost*> hosts;
+    std::vector<ENetHost*> makerHosts, guestHosts;
+    int makersOnLast = 0, guestsOnLast = 0;
     std::vector<Player> players;
     std::vector<Match> matches;
     std::vector<uint32_t> delaysUs;
@@ -78,14 +80,17 @@ void sendRoom(ENetPeer* peer, const RoomMessage& message)
     sendTo(peer, datagram.bytes.data(), datagram.size, true);
 }
 
-int addPlayer(Load& load, int match, int side)
+// An ENet host of its own address: makers of rooms 8 to an address (the server's limit of rooms
+// per address), everyone else 16 (its limit of connections).
+ENetHost* hostFor(Load& load, int side)
 {
-    const size_t index = load.players.size();
-    const size_t hostIndex = index / peersPerHost;
-    if (hostIndex >= load.hosts.size()) {
+    std::vector<ENetHost*>& hosts = side == 0 ? load.makerHosts : load.guestHosts;
+    int& used = side == 0 ? load.makersOnLast : load.guestsOnLast;
+    const int room = side == 0 ? 8 : peersPerHost;
+    if (hosts.empty() || used >= room) {
         ENetAddress own{};
         // 127.0.1.1 on, one address per host.
-        const uint32_t number = static_cast<uint32_t>(hostIndex + 257);
+        const uint32_t number = static_cast<uint32_t>(load.hosts.size() + 257);
         own.host = htonl(0x7f000000u | number);
         own.port = 0;
         ENetHost* host = enet_host_create(&own, peersPerHost, 2, 0, 0);
@@ -94,11 +99,20 @@ int addPlayer(Load& load, int match, int side)
             std::exit(1);
         }
         load.hosts.push_back(host);
+        hosts.push_back(host);
+        used = 0;
     }
+    ++used;
+    return hosts.back();
+}
+
+int addPlayer(Load& load, int match, int side)
+{
+    const size_t index = load.players.size();
     Player player;
     player.match = match;
     player.side = side;
-    player.peer = enet_host_connect(load.hosts[hostIndex], &load.server, 2, 0);
+    player.peer = enet_host_connect(hostFor(load, side), &load.server, 2, 0);
     player.peer->data = reinterpret_cast<void*>(index);
     load.players.push_back(player);
     return static_cast<int>(index);
@@ -161,12 +175,19 @@ void service(Load& load, double nowMs)
     }
 }
 
-// Players of made rooms join, spectators watch.
+// Once a room is made its second player connects (and every tenth room's spectator), and asks for it
+// once connected: nobody waits connected and silent for longer than the server allows.
 void joinMadeRooms(Load& load)
 {
-    for (Match& match : load.matches) {
-        if (!match.made || match.players[1] < 0)
+    for (size_t m = 0; m < load.matches.size(); ++m) {
+        Match& match = load.matches[m];
+        if (!match.made)
             continue;
+        if (match.players[1] < 0) {
+            match.players[1] = addPlayer(load, static_cast<int>(m), 1);
+            if (m % 10 == 0)
+                match.spectator = addPlayer(load, static_cast<int>(m), 2);
+        }
         for (const int index : {match.players[1], match.spectator}) {
             if (index < 0)
                 continue;
@@ -263,12 +284,9 @@ int main(int argc, char** argv)
     serverUse(serverPid, cpuBefore, rssBefore);
 
     load.matches.resize(static_cast<size_t>(matches));
-    for (int m = 0; m < matches; ++m) {
+    // The rooms' makers first; the others as their rooms are made.
+    for (int m = 0; m < matches; ++m)
         load.matches[static_cast<size_t>(m)].players[0] = addPlayer(load, m, 0);
-        load.matches[static_cast<size_t>(m)].players[1] = addPlayer(load, m, 1);
-        if (m % 10 == 0)
-            load.matches[static_cast<size_t>(m)].spectator = addPlayer(load, m, 2);
-    }
     const uint64_t begun = microseconds();
     const auto elapsedMs = [&] { return static_cast<double>(microseconds() - begun) / 1000.0; };
     // Connect, make the rooms and pair them: at most 30 seconds.

@@ -13,6 +13,9 @@ constexpr uint8_t inputChannel = 1;
 constexpr enet_uint32 silenceLimitMs = 5000;
 // The reason a game that says goodbye gives (as the game's NetLink does).
 constexpr enet_uint32 goodbyeReason = 2;
+// ENet goes through every peer each time it is serviced: at most once a millisecond, however
+// many datagrams come, so that the cost of a datagram does not grow with the number of peers.
+constexpr uint64_t serviceGapUs = 1000;
 // The reason given to a connection turned away at once.
 constexpr enet_uint32 busyReason = 1;
 // ENet's own peers at most, whatever the settings ask.
@@ -51,6 +54,7 @@ void RelayHost::Impl::serviceGames()
 {
     if (games == nullptr)
         return;
+    lastServiceUs = RelayHost::microseconds();
     ENetEvent event{};
     while (enet_host_service(games, &event, 0) > 0) {
         switch (event.type) {
@@ -91,7 +95,7 @@ void RelayHost::Impl::serviceGames()
                 break;
         }
     }
-    enet_host_flush(games);
+    // The last call, which found no event, has sent what the events queued: no flush needed.
 }
 
 void RelayHost::Impl::sendToGame(uint32_t connection, const uint8_t* data, size_t size, bool reliable)
@@ -111,12 +115,36 @@ void RelayHost::Impl::closeGame(uint32_t connection)
         enet_peer_disconnect_later(found->second, 0);
 }
 
+void RelayHost::Impl::gamesReadable()
+{
+    const uint64_t now = RelayHost::microseconds();
+    if (now - lastServiceUs >= serviceGapUs) {
+        serviceGames();
+        return;
+    }
+    if (serviceDue)
+        return;
+    // Until then the socket is not watched, or the loop would wake for it again at once.
+    serviceDue = true;
+    lws_rx_flow_control(gameSocket, 0);
+    serviceTimer.owner = this;
+    lws_sul_schedule(
+        context, 0, &serviceTimer.sul,
+        [](lws_sorted_usec_list_t* sul) {
+            RelayHost::Impl& impl = *reinterpret_cast<RelayTimer*>(sul)->owner;
+            impl.serviceDue = false;
+            lws_rx_flow_control(impl.gameSocket, 1);
+            impl.serviceGames();
+        },
+        static_cast<lws_usec_t>(lastServiceUs + serviceGapUs - now));
+}
+
 int gameSocketCallback(struct lws* socket, enum lws_callback_reasons reason, void*, void*, size_t)
 {
     if (reason != LWS_CALLBACK_RAW_RX_FILE)
         return 0;
     auto* const impl = static_cast<RelayHost::Impl*>(lws_get_opaque_user_data(socket));
     if (impl != nullptr)
-        impl->serviceGames();
+        impl->gamesReadable();
     return 0;
 }

@@ -79,9 +79,8 @@ int pageCallback(struct lws* socket, enum lws_callback_reasons reason, void* use
                                      whole ? length : std::max<size_t>(length, receiveBuffer + 1));
             }
             page.skipping = !lws_is_final_fragment(socket) || lws_remaining_packet_payload(socket) != 0;
-            // What the message made the rooms send to games goes now, not at the next tick.
-            if (impl.games != nullptr)
-                enet_host_flush(impl.games);
+            // What the message made the rooms send to games goes within a millisecond, not at the next tick.
+            impl.gamesReadable();
             return 0;
         }
         case LWS_CALLBACK_SERVER_WRITEABLE: {

@@ -61,6 +61,7 @@ bool RelayHost::start(const RelaySettings& settings, const RelayEvents& events, 
         return false;
     }
     lws_set_opaque_user_data(watcher, impl.get());
+    impl->gameSocket = watcher;
     impl->timer.owner = impl.get();
     lws_sul_schedule(impl->context, 0, &impl->timer.sul, onTimer, timerUs);
     return true;
@@ -86,6 +87,12 @@ void RelayHost::close(uint32_t connection)
         impl->closeGame(connection);
     else
         impl->closePage(connection);
+}
+
+uint64_t RelayHost::microseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 uint64_t RelayHost::milliseconds()

@@ -45,8 +45,9 @@ public:
     // Closes a connection once what is queued to it has gone.
     void close(uint32_t connection);
 
-    // A steady clock in milliseconds.
+    // A steady clock in milliseconds, and in microseconds.
     static uint64_t milliseconds();
+    static uint64_t microseconds();
 
     struct Impl;
 

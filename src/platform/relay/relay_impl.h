@@ -33,6 +33,10 @@ struct RelayHost::Impl {
     ENetHost* games = nullptr;
     bool enetStarted = false;
     std::unordered_map<uint32_t, ENetPeer*> gamePeers;
+    struct lws* gameSocket = nullptr;  // libwebsockets' watch on the games' UDP socket
+    uint64_t lastServiceUs = 0;
+    bool serviceDue = false;  // a service of the games is scheduled and the socket's watch paused
+    RelayTimer serviceTimer{};
 
     struct lws_context* context = nullptr;
     std::unordered_map<uint32_t, PageConnection> pages;
@@ -47,6 +51,8 @@ struct RelayHost::Impl {
     uint32_t newConnection();
     bool startGames(std::string& error);
     void serviceGames();
+    // Datagrams have come: serviced now, or at most a millisecond after the last service.
+    void gamesReadable();
     void sendToGame(uint32_t connection, const uint8_t* data, size_t size, bool reliable);
     void closeGame(uint32_t connection);
 
