@@ -64,6 +64,7 @@ struct Load {
     std::vector<uint32_t> delaysUs;
     bool measuring = false;
     int64_t sent = 0, received = 0, watchBytes = 0;
+    int dropped = 0;  // connections the server (or ENet's time-out) ended
     ENetAddress server{};
 };
 
@@ -167,7 +168,7 @@ void service(Load& load, double nowMs)
                 onReceive(load, player, event.packet->data, event.packet->dataLength, nowMs);
                 enet_packet_destroy(event.packet);
             } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-                std::fprintf(stderr, "relay_load: the server dropped a connection of match %d\n", player.match);
+                ++load.dropped;
                 player.peer = nullptr;
             }
             (void)match;
@@ -300,7 +301,8 @@ int main(int argc, char** argv)
         if (ready == matches)
             break;
         if (elapsedMs() > 30000) {
-            std::fprintf(stderr, "relay_load: only %d of %d matches started\n", ready, matches);
+            std::fprintf(stderr, "relay_load: only %d of %d matches started (%d connections dropped)\n", ready,
+                         matches, load.dropped);
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

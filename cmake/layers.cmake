@@ -3,8 +3,7 @@
 # layer check (tests/layout/check_layers.py), so the build and the check cannot drift.
 
 # The library that builds a layer: platform/net is ringmote_net, platform/relay ringmote_relay,
-# tools/replay_cli is
-# ringmote_replay_cli, any other folder X is ringmote_X.
+# tools/replay_cli is ringmote_replay_cli, any other folder X is ringmote_X.
 function(ringmote_layer_target layer out)
   string(REGEX REPLACE "^(tools|platform)/" "" name "${layer}")
   set(${out} ringmote_${name} PARENT_SCOPE)
