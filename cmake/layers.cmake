@@ -2,8 +2,8 @@
 # folder, linking exactly the layers the map lets it include. The same map drives the
 # layer check (tests/layout/check_layers.py), so the build and the check cannot drift.
 
-# The library that builds a layer: platform/net is ringmote_net, tools/replay_cli is
-# ringmote_replay_cli, any other folder X is ringmote_X.
+# The library that builds a layer: platform/net is ringmote_net, platform/relay ringmote_relay,
+# tools/replay_cli is ringmote_replay_cli, any other folder X is ringmote_X.
 function(ringmote_layer_target layer out)
   string(REGEX REPLACE "^(tools|platform)/" "" name "${layer}")
   set(${out} ringmote_${name} PARENT_SCOPE)

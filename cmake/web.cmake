@@ -6,10 +6,13 @@ set(RINGMOTE_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web CACHE PATH "Where the page
 
 add_executable(ringmote src/page/main.cpp)
 target_link_libraries(ringmote PRIVATE ringmote_page)
+# The page tells the server of rooms which version it runs.
+target_link_libraries(ringmote_page PRIVATE ringmote_version)
 set_target_properties(ringmote PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${RINGMOTE_WEB_SITE})
 set(exported
   _ringmote_play _ringmote_watch _ringmote_test _ringmote_stop _ringmote_trace _ringmote_run_trace _ringmote_recording _ringmote_error
   _ringmote_panel _ringmote_frame_times _ringmote_key _ringmote_close_request _ringmote_run_frame
+  _ringmote_online _ringmote_online_status
   _malloc _free)
 list(JOIN exported "," exported)
 target_link_options(ringmote PRIVATE
@@ -17,7 +20,9 @@ target_link_options(ringmote PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=${exported}
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8)
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8
+  # The page's link to a server of rooms.
+  -lwebsocket.js)
 
 # The page itself, copied beside the program.
 foreach(file index.html page.js page.css)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the parsers of outside input (the key script, the replay tool's
-# command line and the network datagrams) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# command line, the network datagrams and what the server of rooms parses) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # for RUNS executions each. libFuzzer needs clang, so this makes a clang build
 # of its own.
 #
@@ -32,7 +32,7 @@ done
 runs="$1"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed" >&2; exit 2; }
 
-targets=(key_script command_line packet)
+targets=(key_script command_line packet room_message room_server)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 fi

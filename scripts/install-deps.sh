@@ -4,8 +4,8 @@
 #
 #   scripts/install-deps.sh [--play | --test]
 #
-#   --play   building and playing: the compiler, CMake, the libraries the game and
-#            ringmote-replay link, and what `cpack -G DEB` needs (scripts/play.sh)
+#   --play   building and playing: the compiler, CMake, the libraries the game,
+#            ringmote-replay and ringmote-server link, and what `cpack -G DEB` needs (scripts/play.sh)
 #   --test   --play's packages and everything the tests, the sanitizer build, the
 #            fuzzing, the benchmarks and the package checks need (the default;
 #            scripts/test.sh)
@@ -13,7 +13,7 @@ set -euo pipefail
 
 play_packages=(
   g++ make cmake pkg-config
-  libsdl1.2-compat-dev libpng-dev libwebp-dev libenet-dev
+  libsdl1.2-compat-dev libpng-dev libwebp-dev libenet-dev libwebsockets-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   dpkg-dev file
 )

@@ -3,6 +3,7 @@
 #include "io/decimal.h"
 #include "io/option_table.h"
 #include "io/quote.h"
+#include "online/room_protocol.h"
 
 #include <limits>
 
@@ -29,22 +30,36 @@ bool takePort(const std::string& text, uint16_t& port)
     return true;
 }
 
-// HOST or HOST:PORT.
-bool takeJoinAddress(const char* value, GameOptions& options, std::string& error)
+// HOST or HOST:PORT, for the option named.
+bool takeAddress(const std::string& option, const char* value, GameOptions& options, std::string& error)
 {
     const std::string text = value == nullptr ? "" : value;
     const size_t colon = text.rfind(':');
     options.joinHost = text.substr(0, colon);
     const bool portOk = colon == std::string::npos || takePort(text.substr(colon + 1), options.port);
     if (value == nullptr || value[0] == '-' || options.joinHost.empty() || !portOk) {
-        error = "--join takes HOST or HOST:PORT (a port from 1 to 65535)" +
-                (value == nullptr ? std::string() : ", not " + quoted(text));
+        error = option + " takes " + (option == "--join" ? "HOST or HOST:PORT" : "SERVER or SERVER:PORT") +
+                " (a port from 1 to 65535)" + (value == nullptr ? std::string() : ", not " + quoted(text));
         return false;
     }
     return true;
 }
 
-enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys };
+// A room's code (eight letters, as the server gave it) or "any".
+bool takeRoomCode(const char* value, GameOptions& options, std::string& error)
+{
+    RoomCode code{};
+    const std::string text = value == nullptr ? "" : value;
+    if (text == "any" || parseRoomCode(text, code)) {
+        options.roomCode = text == "any" ? text : roomCodeText(code);
+        return true;
+    }
+    error = "--room takes a room's code of eight letters and digits, or any" +
+            (value == nullptr ? std::string() : ", not " + quoted(text));
+    return false;
+}
+
+enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys, online, room, spectate };
 
 constexpr OptionRow gameOptionTable[] = {
     {"--seed", OptionValue::required, false, seed},
@@ -59,6 +74,9 @@ constexpr OptionRow gameOptionTable[] = {
     {"--host", OptionValue::optional, false, host},
     {"--join", OptionValue::required, false, join},
     {"--keys", OptionValue::required, false, keys},
+    {"--online", OptionValue::required, false, online},
+    {"--room", OptionValue::required, false, room},
+    {"--spectate", OptionValue::required, false, spectate},
 };
 
 // Takes the option just read; false with error set when it is refused.
@@ -99,7 +117,14 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
             return false;
         case join:
             options.role = OnlineRole::join;
-            return takeJoinAddress(value, options, error);
+            return takeAddress(reader.argument(), value, options, error);
+        case online:
+        case spectate:
+            options.role = reader.action() == online ? OnlineRole::server : OnlineRole::spectate;
+            options.port = defaultServerPort;
+            return takeAddress(reader.argument(), value, options, error);
+        case room:
+            return takeRoomCode(value, options, error);
     }
     return true;
 }
@@ -108,19 +133,38 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
 bool checkCombination(const OptionReader& reader, const GameOptions& options, std::string& error)
 {
     const bool online = options.role != OnlineRole::none;
-    const std::string role = reader.seen(host) ? "--host" : "--join";
-    if (reader.seen(record) && reader.seen(play))
+    const std::string role = reader.seen(host)       ? "--host"
+                             : reader.seen(join)     ? "--join"
+                             : reader.seen(spectate) ? "--spectate"
+                                                     : "--online";
+    // The ways of playing over the network given together, named in the refusal.
+    std::string ways;
+    int wayCount = 0;
+    for (const auto& [way, name] : {std::pair{host, "--host"}, std::pair{join, "--join"},
+                                    std::pair{Option::online, "--online"}, std::pair{spectate, "--spectate"}}) {
+        if (reader.seen(way)) {
+            ways += (ways.empty() ? "" : " and ") + std::string(name);
+            ++wayCount;
+        }
+    }
+    if (wayCount > 1)
+        error = ways + " cannot be used together";
+    else if (reader.seen(room) && options.role != OnlineRole::server && options.role != OnlineRole::spectate)
+        error = "--room names a room on a server: it needs --online or --spectate";
+    else if (reader.seen(spectate) && (!reader.seen(room) || options.roomCode == "any"))
+        error = "--spectate needs the --room CODE of the match to watch";
+    else if (reader.seen(spectate) && (reader.seen(keys) || reader.seen(seed)))
+        error = std::string("--spectate and ") + (reader.seen(keys) ? "--keys" : "--seed") + " cannot be used together";
+    else if (reader.seen(record) && reader.seen(play))
         error = "--record and --play cannot be used together";
     else if (reader.seen(play) && options.computer.any())
         error = "--computer and --play cannot be used together: a recording holds every key";
-    else if (reader.seen(host) && reader.seen(join))
-        error = "--host and --join cannot be used together";
     else if (online && reader.seen(play))
         error = role + " and --play cannot be used together";
     else if (online && reader.seen(hud))
         error = role + " and --hud cannot be used together";
     else if (reader.seen(keys) && !online)
-        error = "--keys plays the local player of a network game: it needs --host or --join";
+        error = "--keys plays the local player of a network game: it needs --host, --join or --online";
     else if (online && options.computer.any())
         error = role + " and --computer cannot be used together";
     else
@@ -156,6 +200,10 @@ std::string gameUsage()
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu]\n"
+           "       ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE]\n"
+           "                [--seed N] [--record FILE] [--trace FILE] [--low-cpu]\n"
+           "       ringmote --spectate SERVER[:PORT] --room CODE\n"
+           "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --help | --version\n"
            "\n"
            "A two-player arcade game for one keyboard, one key each.\n"
@@ -179,13 +227,19 @@ std::string gameUsage()
            "  --computer P[:LEVEL]  the computer plays P (1, 2 or both) at easy/normal/hard\n"
            "  --host [PORT]         wait for a player on UDP port PORT (default 24642)\n"
            "  --join HOST[:PORT]    join the game waiting at HOST, as the second player\n"
-           "  --keys FILE           with --host or --join: play your side from a key script\n"
+           "  --online SERVER[:PORT]  make a room on a server of rooms (port 24643) and\n"
+           "                        print its code and link; with --room, join that room\n"
+           "  --room CODE|any       the room to join or watch; any: whoever comes next\n"
+           "  --spectate SERVER[:PORT]  watch the match of --room CODE from its start\n"
+           "  --keys FILE           online: play your side from a key script\n"
            "  --help                print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
            "Exit status: 0 after Escape; 2 when the game refuses to start (a bad option,\n"
-           "a file that cannot be read or created, a port that cannot be opened); 1 when\n"
-           "it fails (SDL, the display, a file being written, the network); 130, 143 or\n"
+           "a file that cannot be read or created, a port that cannot be opened, versions\n"
+           "that differ from the other game's or the server's); 1 when it fails (SDL, the\n"
+           "display, a file being written, the network: no answer, a room full, wrong or\n"
+           "expired, the other player or the server gone); 130, 143 or\n"
            "129 after Ctrl-C, kill or a closed terminal while recording. One line on\n"
            "standard error says why.\n"
            "\n"

@@ -3,6 +3,8 @@
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //            [--computer 1|2|both[:easy|normal|hard]]...
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
+//   ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
+//   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "computer/computer_sides.h"
 #include "netgame/online_options.h"
@@ -20,9 +22,10 @@ struct GameOptions {
     bool hud = false;        // the status overlay shows from the start
     ComputerSides computer;  // the players whose keys the computer decides
     OnlineRole role = OnlineRole::none;
-    std::string joinHost;               // --join: the host's name or IPv4 address
-    uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's
+    std::string joinHost;               // --join: the host's name or IPv4 address; --online, --spectate: the server's
+    uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join, --online, --spectate: the one to reach
     std::string keysPath;               // empty: the local player plays from the keyboard
+    std::string roomCode;               // --room: a room's code as typed, or "any"
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

@@ -8,6 +8,7 @@
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
+#include "netgame/watch_online.h"
 #include "netgame/online_game.h"
 #include "platform/sdl/live_platform.h"
 #include "platform/standard_streams.h"
@@ -49,6 +50,7 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
         .role = options.role,
         .joinHost = options.joinHost,
         .port = options.port,
+        .roomCode = options.roomCode,
         .keysPath = options.keysPath,
         .seed = options.seed,
         .recordPath = options.recordPath,
@@ -74,6 +76,8 @@ int main(int argc, char** argv)
         case GameCommand::play:
             break;
     }
+    if (options.role == OnlineRole::spectate)
+        return watchOnline(onlineOptionsOf(options));
     if (options.role != OnlineRole::none)
         return playOnline(onlineOptionsOf(options));
 

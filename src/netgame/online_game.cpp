@@ -7,10 +7,12 @@
 #include "loop/game_loop.h"
 #include "match/match.h"
 #include "netgame/online_handshake.h"
+#include "netgame/server_handshake.h"
 #include "online/rollback_session.h"
 #include "platform/exit_guard.h"
 #include "platform/net/net_link.h"
 #include "platform/sdl/live_platform.h"
+#include "platform/video.h"
 #include "platform/stop_signals.h"
 #include "replay/key_script.h"
 #include "replay/recording_file.h"
@@ -116,6 +118,9 @@ private:
     void playOneFrame(uint32_t start);
     void linger();
     int finish(int status);
+    bool viaServer() const { return options.role == OnlineRole::server; }
+    void fromServer(const uint8_t* data, size_t size);
+    void showRoom(int watching);
 
     const OnlineOptions& options;
     KeyScript script;
@@ -134,6 +139,8 @@ private:
     std::unique_ptr<ScriptInput> scriptInput;
     bool peerGone = false;
     bool peerSaidGoodbye = false;
+    bool serverGone = false;  // through a server: the server itself, not the other player
+    RoomCode room{};
     uint32_t lastHeard = 0;
     bool closePending = false;  // a close request read while the game had to wait for the other side
 };
@@ -145,6 +152,8 @@ int NetworkMatch::run()
         return status;
     platform = livePlatform(options.lowCpu);
     startUp(seed, stdout);
+    if (viaServer())
+        showRoom(0);
     sessionOutputs = std::make_unique<SessionOutputs>(link, options.recordPath.empty() ? nullptr : &recording,
                                                       options.tracePath.empty() ? nullptr : &trace);
     session = std::make_unique<RollbackSession>(localPlayer, sessionOutputs->sessionLink());
@@ -173,8 +182,9 @@ int NetworkMatch::connect()
         catchStopSignals();
     const bool hosting = options.role == OnlineRole::host;
     localPlayer = hosting ? 0 : 1;
-    const int status =
-        hosting ? hostHandshake(link, options, *event, seed) : joinHandshake(link, options, *event, seed);
+    const int status = viaServer() ? serverHandshake(link, options, *event, seed, localPlayer, room)
+                       : hosting   ? hostHandshake(link, options, *event, seed)
+                                   : joinHandshake(link, options, *event, seed);
     if (status != 0) {
         outputs.abandon();
         return status;
@@ -207,10 +217,15 @@ void NetworkMatch::drainLink(uint32_t now)
         if (event->kind == NetEvent::Kind::disconnected) {
             peerGone = true;
             peerSaidGoodbye = event->reason == netGoodbye;
+            serverGone = viaServer();
             return;
         }
         if (event->kind != NetEvent::Kind::received)
             continue;
+        if (viaServer() && !event->oversize && isRoomMessage(event->data, event->size)) {
+            fromServer(event->data, event->size);
+            continue;
+        }
         lastHeard = now;
         session->receive(event->data, event->oversize ? 0 : event->size);
     }
@@ -225,6 +240,12 @@ int NetworkMatch::reasonToStop(uint32_t now)
     }
     if (session->over(game))
         return 0;
+    // Through a server, the server's own pings tell whether the server or the other player fell silent.
+    if (serverGone || (viaServer() && !peerGone && now - lastHeard >= silenceLimitMs &&
+                       link.sinceHeardMs() >= silenceLimitMs / 2)) {
+        sayOnline("lost the server at " + serverName(options));
+        return exitFailed;
+    }
     if (peerGone && peerSaidGoodbye) {
         sayOnline("the other player's game ended");
         return exitFailed;
@@ -268,12 +289,38 @@ void NetworkMatch::linger()
         session->sendInputs();
         link.flush();
         link.poll(10, *event);
-        if (event->kind == NetEvent::Kind::received)
+        if (event->kind == NetEvent::Kind::received && viaServer() && !event->oversize &&
+            isRoomMessage(event->data, event->size))
+            fromServer(event->data, event->size);
+        else if (event->kind == NetEvent::Kind::received)
             session->receive(event->data, event->oversize ? 0 : event->size);
-        peerGone = event->kind == NetEvent::Kind::disconnected;
+        peerGone = peerGone || event->kind == NetEvent::Kind::disconnected;
     }
     if ((session->remoteInput(session->confirmedFrame()) & inputEscape) != 0)
         sayOnline("the other player left");
+}
+
+// What the server says during the match: the other player gone, or how many watch.
+void NetworkMatch::fromServer(const uint8_t* data, size_t size)
+{
+    RoomMessage message;
+    if (!decodeRoomMessage(data, size, message))
+        return;
+    if (message.kind == RoomKind::playerGone) {
+        peerGone = true;
+        peerSaidGoodbye = message.saidGoodbye;
+    } else if (message.kind == RoomKind::watchers) {
+        showRoom(message.watcherCount);
+    }
+}
+
+// The window's caption names the room, so that it can be read out to a friend, and who watches.
+void NetworkMatch::showRoom(int watching)
+{
+    std::string caption = "Ringmote - room " + roomCodeText(room);
+    if (watching > 0)
+        caption += " - " + std::to_string(watching) + " watching";
+    setCaption(caption);
 }
 
 // Says goodbye, reports the counts when asked, and completes the files.

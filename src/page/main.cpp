@@ -7,6 +7,8 @@
 #include "loop/game_loop.h"
 #include "loop/snapshot.h"
 #include "match/match.h"
+#include "page/online_play.h"
+#include "page/online_watch.h"
 #include "platform/video.h"
 #include "platform/web/web_platform.h"
 #include "replay/key_script.h"
@@ -25,7 +27,7 @@
 namespace {
 
 // What the page is doing; the page reads it from the panel.
-enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4 };
+enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4, online = 5 };
 
 // Where the page's files live in the browser's in-memory file system.
 constexpr const char* recordingPath = "/game.rec";
@@ -104,6 +106,8 @@ struct Page {
     std::optional<Watching> watching;
     std::optional<TestRun> test;
     std::optional<TraceLog> traceLog;  // a played or watched run's trace, when the page asks for it
+    std::optional<OnlinePlay> online;  // a game through a server of rooms
+    std::optional<OnlineWatch> onlineWatch;
     Panel panel;
     std::string error;
     std::string text;  // the last text handed to the page
@@ -158,9 +162,23 @@ void finishGame()
     fillPanel();
 }
 
+void finishOnline()
+{
+    stopFrames();
+    if (page.online)
+        page.online->stop(page.game);
+    if (page.onlineWatch)
+        page.onlineWatch->stop();
+    endMatch(page.game);
+    page.mode = Mode::ended;
+    fillPanel();
+}
+
 // A run the page leaves for another ends as Escape ends it, its recording and trace complete.
 void endCurrentRun()
 {
+    if (page.mode == Mode::online)
+        finishOnline();
     if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing)
         finishGame();
 }
@@ -210,6 +228,29 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
     page.error.clear();
     fillPanel();
     return true;
+}
+
+// The match through a server starts as every run does, from the program's start and the match's seed.
+void startOnlineGame(uint32_t seed)
+{
+    restoreSnapshot(programStart, page.game);
+    seedRandom(seed);
+    releaseWebKeys();
+    fillPanel();
+}
+
+void onlineFrame(void*)
+{
+    const double start = webMilliseconds();
+    const bool going = page.online ? page.online->frame(page.game) : page.onlineWatch->frame(page.game);
+    page.frameTimes[page.framesMeasured++ % framesTimed] = webMilliseconds() - start;
+    fillPanel();
+    if (!going) {
+        stopFrames();
+        endMatch(page.game);
+        page.mode = Mode::ended;
+        fillPanel();
+    }
 }
 
 bool loadScript(const char* path, KeyScript& script)
@@ -307,7 +348,74 @@ void ringmote_stop()
 
 const char* ringmote_trace()
 {
+    if (page.online)
+        return page.online->trace().c_str();
+    if (page.onlineWatch)
+        return page.onlineWatch->trace().c_str();
     return page.test ? page.test->trace.c_str() : "";
+}
+
+// A game through the server at url (ws://HOST:PORT/): kind 0 makes a room, 1 joins the room of
+// code, 2 plays anyone, 3 watches the room of code. With a key script the page's side plays from
+// it, and after frames confirmed frames (0: the match's end) the page leaves; traced, the trace
+// is ringmote_trace().
+int ringmote_online(int kind, const char* code, int hasSeed, uint32_t seed, const char* url, const char* script,
+                    int32_t frames, int traced)
+{
+    endCurrentRun();
+    page.recorder.reset();
+    page.test.reset();
+    page.online.reset();
+    page.onlineWatch.reset();
+    OnlineRequest request;
+    const RoomKind kinds[] = {RoomKind::create, RoomKind::join, RoomKind::playAnyone, RoomKind::watch};
+    if (kind < 0 || kind > 3) {
+        page.error = "no such way to play online";
+        return 0;
+    }
+    request.kind = kinds[kind];
+    if ((request.kind == RoomKind::join || request.kind == RoomKind::watch) && !parseRoomCode(code, request.code)) {
+        page.error = "a room's code is eight letters and digits";
+        return 0;
+    }
+    if (hasSeed != 0)
+        request.seed = seed;
+    request.url = url;
+    request.scriptPath = script;
+    request.frames = frames;
+    request.traced = traced != 0;
+    request.recordingPath = recordingPath;
+    if (!startRun(Mode::online, 0, webPlatform(), false))
+        return 0;
+    const bool started = request.kind == RoomKind::watch
+                             ? page.onlineWatch.emplace().start(request, webPlatform(), startOnlineGame, page.error)
+                             : page.online.emplace().start(request, webPlatform(), startOnlineGame, page.error);
+    if (!started) {
+        page.mode = Mode::ended;
+        fillPanel();
+        return 0;
+    }
+    runEveryFrame(onlineFrame, nullptr, framePeriodMs);
+    return 1;
+}
+
+// Where a game through a server stands, for the page: {"stage":...,"code":...,"watchers":N,"player":P,
+// "seed":S,"message":...}.
+const char* ringmote_online_status()
+{
+    static const char* const stages[] = {"connecting", "waiting", "playing", "watching", "ended", "failed"};
+    const OnlineStatus none;
+    const OnlineStatus& status = page.online ? page.online->status() : page.onlineWatch ? page.onlineWatch->status() : none;
+    std::string message;
+    for (const char c : status.message) {
+        if (c == '"' || c == '\\')
+            message += '\\';
+        message += c;
+    }
+    page.text = std::string("{\"stage\":\"") + stages[static_cast<int>(status.stage)] + "\",\"code\":\"" + status.code +
+                "\",\"watchers\":" + std::to_string(status.watchers) + ",\"player\":" + std::to_string(status.player) +
+                ",\"seed\":" + std::to_string(status.seed) + ",\"message\":\"" + message + "\"}";
+    return page.text.c_str();
 }
 
 // The recording of the game being played, or of the last one: complete after Escape; while

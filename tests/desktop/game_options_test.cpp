@@ -1,4 +1,5 @@
 #include "desktop/game_options.h"
+#include "online/room_protocol.h"
 
 #include "support/one_line.h"
 
@@ -68,6 +69,7 @@ TEST(GameOptions, NetworkGamesTakeARoleAPortAndAKeyScript)
         std::string joinHost;
         uint16_t port;
         std::string keys;
+        std::string room = "";
     } cases[] = {
         {{"--host"}, OnlineRole::host, "", defaultOnlinePort, ""},
         {{"--host", "--low-cpu"}, OnlineRole::host, "", defaultOnlinePort, ""},
@@ -78,6 +80,11 @@ TEST(GameOptions, NetworkGamesTakeARoleAPortAndAKeyScript)
          "my-host.example",
          65535,
          ""},
+        // Through a server of rooms: its own port unless told another; codes as typed, written in capitals.
+        {{"--online", "rooms.example"}, OnlineRole::server, "rooms.example", defaultServerPort, ""},
+        {{"--online", "rooms.example:9", "--room", "7k3m9qxz", "--keys", "k"}, OnlineRole::server, "rooms.example", 9, "k", "7K3M9QXZ"},
+        {{"--online", "192.0.2.7", "--room", "any"}, OnlineRole::server, "192.0.2.7", defaultServerPort, "", "any"},
+        {{"--room", "o0il1abc", "--spectate", "192.0.2.7"}, OnlineRole::spectate, "192.0.2.7", defaultServerPort, "", "00111ABC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -87,6 +94,7 @@ TEST(GameOptions, NetworkGamesTakeARoleAPortAndAKeyScript)
         EXPECT_EQ(p.options.joinHost, c.joinHost);
         EXPECT_EQ(p.options.port, c.port);
         EXPECT_EQ(p.options.keysPath, c.keys);
+        EXPECT_EQ(p.options.roomCode, c.room);
     }
 }
 
@@ -148,6 +156,15 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--keys", "k"}, "--keys plays the local player"},
         {{"--host", "--keys"}, "--keys needs a file name"},
         {{"--host", "--computer", "2"}, "--host and --computer"},
+        {{"--online", "a", "--spectate", "a", "--room", "7K3M9QXZ"}, "--online and --spectate"},
+        {{"--online", "a:0"}, "--online takes SERVER"},
+        {{"--spectate", "a"}, "--spectate needs the --room"},
+        {{"--spectate", "a", "--room", "any"}, "--spectate needs the --room"},
+        {{"--spectate", "a", "--room", "7K3M9QXZ", "--keys", "k"}, "--spectate and --keys"},
+        {{"--room", "7K3M9QXZ"}, "--room names a room on a server"},
+        {{"--online", "a", "--room", "7K3M9QXU"}, "--room takes a room's code"},
+        {{"--online", "a", "--room", "7K3M9"}, "'7K3M9'"},
+        {{"--join", "a", "--room", "7K3M9QXZ"}, "--room names a room on a server"},
     };
     for (const auto& [args, named] : bads) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -11,7 +11,8 @@ also builds and links the libraries from:
   (platform/sdl/), only a browser layer the page's (platform/web/);
 - a folder of tools/ never includes another tool's folder;
 - only the platform folder includes an SDL header or names an SDL_/SDLK_
-  identifier, and only platform/net/ does so for ENet;
+  identifier, only platform/net/ and platform/relay/ do so for ENet, and only
+  platform/relay/ for libwebsockets;
 - with --docs FILE, the table of FILE whose rows begin with a folder in backticks
   (`src/core/`) and whose second column lists the layers it may include lists
   exactly the map's entries.
@@ -31,6 +32,11 @@ SDL_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]SDL[^>"]*[>"]', re.M)
 SDL_NAME = re.compile(r"\bSDLK?_\w+")
 ENET_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]enet/[^>"]*[>"]', re.M)
 ENET_NAME = re.compile(r"\b(?:enet_\w+|ENet\w+|_ENet\w+|ENET_\w+)")
+LWS_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]libwebsockets[^>"]*[>"]', re.M)
+LWS_NAME = re.compile(r"\b(?:lws_\w+|LWS_\w+|WSI_TOKEN_\w+)")
+# The layers that may speak ENet, and the one that may speak libwebsockets.
+ENET_LAYERS = ("platform/net", "platform/relay")
+LWS_LAYERS = ("platform/relay",)
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
 DOCS_ROW = re.compile(r"^\|\s*`((?:src|tools)/[a-z_/]+?)/?`\s*\|([^|]*)\|", re.M)
@@ -118,11 +124,16 @@ def check_tree(layers: LayerMap, top: Path, prefix: str, found: list):
                 found.append(f"{where}: includes an SDL header outside src/platform/")
             for name in sorted(set(SDL_NAME.findall(code))):
                 found.append(f"{where}: names {name} outside src/platform/")
-        if layer != "platform/net":
+        if layer not in ENET_LAYERS:
             if ENET_INCLUDE.search(text):
-                found.append(f"{where}: includes an ENet header outside src/platform/net/")
+                found.append(f"{where}: includes an ENet header outside src/platform/net/ and src/platform/relay/")
             for name in sorted(set(ENET_NAME.findall(code))):
-                found.append(f"{where}: names {name} outside src/platform/net/")
+                found.append(f"{where}: names {name} outside src/platform/net/ and src/platform/relay/")
+        if layer not in LWS_LAYERS:
+            if LWS_INCLUDE.search(text):
+                found.append(f"{where}: includes a libwebsockets header outside src/platform/relay/")
+            for name in sorted(set(LWS_NAME.findall(code))):
+                found.append(f"{where}: names {name} outside src/platform/relay/")
     return used
 
 

@@ -153,6 +153,11 @@ void NetLink::leave(uint32_t waitMs)
     peer = nullptr;
 }
 
+uint32_t NetLink::sinceHeardMs() const
+{
+    return peer == nullptr ? 0 : static_cast<uint32_t>(enet_time_get() - peer->lastReceiveTime);
+}
+
 uint32_t NetLink::milliseconds()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();

@@ -47,6 +47,9 @@ public:
     // Says goodbye once every queued reliable datagram is out, waiting at most waitMs for the peer to agree.
     void leave(uint32_t waitMs);
 
+    // Milliseconds since anything at all came from the peer, ENet's own pings included; 0 without a peer.
+    uint32_t sinceHeardMs() const;
+
     // A steady clock in milliseconds, for timing the waits around the link; wraps after 2^32.
     static uint32_t milliseconds();
 
