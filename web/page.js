@@ -7,25 +7,30 @@ const params = new URLSearchParams(location.search);
 
 // The game's key codes (as SDL numbers them) for the keys it reads.
 const gameKeys = { Digit1: 49, Enter: 13, Escape: 27 };
+const playerCodes = [49, 13];
 // Keys that would scroll or activate something on the page instead of playing.
 const pageKeys = new Set(['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown',
   'Home', 'End', 'NumpadEnter', 'Tab']);
 
-// The panel's layout in memory: 14 32-bit integers (see ringmote_panel).
-const Panel = { mode: 0, state: 1, winner: 2, frame: 3, damage: 4, followers: 6, charged: 8, alive: 10, wins: 12 };
-const Mode = { idle: 0, playing: 1, watching: 2, testing: 3, ended: 4 };
+// The panel's layout in memory: 16 32-bit integers (see ringmote_panel).
+const Panel = { mode: 0, state: 1, winner: 2, frame: 3, damage: 4, followers: 6, charged: 8, alive: 10, wins: 12,
+  computer: 14, paused: 15 };
+const panelLength = 16;
+const Mode = { idle: 0, playing: 1, watching: 2, testing: 3, ended: 4, attract: 5 };
 const State = { exit: -1, matchOver: 0, playing: 1, winner: 2 };
 
 const page = {
   seed: undefined,        // the seed of the game being played or watched
   fixedSeed: undefined,   // ?seed=N
+  computer: params.getAll('computer'),  // whom the computer plays: values of --computer ("2:hard")
+  keys: gameKeys,         // the keys of the game being played, by the key's code
   endedBy: '',            // what the status says when the run ends
   firstFrameAt: undefined,
   framesShown: 0,
 };
 
 function panel() {
-  return Module.HEAP32.subarray(Module._ringmote_panel() >> 2, (Module._ringmote_panel() >> 2) + 14);
+  return Module.HEAP32.subarray(Module._ringmote_panel() >> 2, (Module._ringmote_panel() >> 2) + panelLength);
 }
 
 function text(pointer) {
@@ -66,13 +71,37 @@ function showButtons(mode) {
   byId('play-again').hidden = !ended;
 }
 
+// Tells the game whom the computer plays in the next game or test; false, with the
+// reason in ringmote_error(), for a value that --computer would refuse.
+function chooseComputer(values) {
+  withString('', (pointer) => Module._ringmote_computer(pointer));
+  return values.every((value) => withString(value, (pointer) => Module._ringmote_computer(pointer)));
+}
+
+// The players the computer plays in the game being played, as the panel's bits.
+function computerSides() {
+  return panel()[Panel.computer];
+}
+
+// The keys of a game: each player's own, and with one person against the computer,
+// Space and either player's key all play that person's side.
+function keysFor(sides) {
+  const keys = { Digit1: 49, Enter: 13, Escape: 27 };
+  if (sides === 1 || sides === 2) {
+    const person = playerCodes[sides === 1 ? 1 : 0];
+    keys.Digit1 = keys.Enter = keys.Space = person;
+  }
+  return keys;
+}
+
 function play() {
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
   page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
-  if (!Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
+  if (!chooseComputer(page.computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
     setStatus('Cannot start the game: ' + text(Module._ringmote_error()));
     return;
   }
+  page.keys = keysFor(computerSides());
   setStatus(`Playing, seed ${page.seed}.`);
   showButtons(Mode.playing);
 }
@@ -165,7 +194,7 @@ function afterFrame() {
 function onKey(event, held) {
   const tag = event.target && event.target.tagName;
   if (tag === 'INPUT') return;
-  const code = gameKeys[event.code];
+  const code = page.keys[event.code];
   if (code !== undefined) {
     event.preventDefault();
     if (code === 27 && held && panel()[Panel.mode] === Mode.watching) {
@@ -179,7 +208,7 @@ function onKey(event, held) {
 }
 
 function releaseKeys() {
-  for (const code of Object.values(gameKeys)) Module._ringmote_key(code, 0);
+  for (const code of Object.values(page.keys)) Module._ringmote_key(code, 0);
 }
 
 // The test mode: ?frames=F[&seed=N][&script=URL][&summary=1] runs unpaced and then shows the trace.
@@ -199,6 +228,7 @@ async function runTest() {
     if (!response.ok) return fail(`cannot fetch ${params.get('script')}: ${response.status}`);
     path = writeFile('/test.keys', new Uint8Array(await response.arrayBuffer()));
   }
+  if (!chooseComputer(page.computer)) return fail(text(Module._ringmote_error()));
   const hasSeed = page.fixedSeed !== undefined;
   const started = performance.now();
   page.onEnded = () => {

@@ -1,7 +1,10 @@
 // The game in a web page. The page's script calls the functions below: play a
 // game (recorded as it goes, so that it can be downloaded), watch a recording,
-// or run a key script unpaced and collect its trace. The game itself runs as in
-// the window, one frame per call of the page's timer.
+// or run a key script unpaced and collect its trace; the computer may play either
+// side or both. The game itself runs as in the window, one frame per call of the
+// page's timer.
+#include "computer/computer_input.h"
+#include "computer/computer_sides.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
 #include "loop/game_loop.h"
@@ -24,8 +27,9 @@
 
 namespace {
 
-// What the page is doing; the page reads it from the panel.
-enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4 };
+// What the page is doing; the page reads it from the panel. The attract mode is the
+// computer playing itself behind the title screen: neither recorded nor scored.
+enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4, attract = 5 };
 
 // Where the page's files live in the browser's in-memory file system.
 constexpr const char* recordingPath = "/game.rec";
@@ -47,9 +51,11 @@ struct Panel {
     int32_t charged[playerCount] = {};
     int32_t alive[playerCount] = {};
     int32_t wins[playerCount] = {};  // matches won since the page opened, in played games
+    int32_t computer = 0;            // the players the computer plays: 1 the first, 2 the second, 3 both
+    int32_t paused = 0;
 };
-// The page reads the panel as 14 consecutive 32-bit integers, in the order above.
-static_assert(sizeof(Panel) == 14 * sizeof(int32_t));
+// The page reads the panel as 16 consecutive 32-bit integers, in the order above.
+static_assert(sizeof(Panel) == 16 * sizeof(int32_t));
 
 // A key script run without pacing, its trace lines collected as ringmote-replay prints them.
 struct TestRun {
@@ -100,6 +106,9 @@ struct Page {
     Mode mode = Mode::idle;
     GameState game;
     Platform platform{};
+    ComputerSides nextSides;  // whom the computer plays in the next game or test the page starts
+    ComputerSides sides;      // whom it plays in this run
+    std::optional<ComputerInput> computer;
     std::optional<Recorder> recorder;
     std::optional<Watching> watching;
     std::optional<TestRun> test;
@@ -121,6 +130,7 @@ void fillPanel()
     panel.state = static_cast<int32_t>(page.game.state);
     panel.winnerIndex = page.game.winnerIndex;
     panel.frame = frameCounter;
+    panel.computer = (page.sides.plays[0] ? 1 : 0) | (page.sides.plays[1] ? 2 : 0);
     for (int i = 0; i < playerCount; ++i) {
         if (!page.game.players)
             continue;
@@ -149,6 +159,7 @@ void playOneFrame()
 void finishGame()
 {
     stopFrames();
+    page.panel.paused = 0;
     endMatch(page.game);
     if (page.recorder && !page.recorder->finish(frameCounter))
         page.error = page.recorder->error();
@@ -161,8 +172,19 @@ void finishGame()
 // A run the page leaves for another ends as Escape ends it, its recording and trace complete.
 void endCurrentRun()
 {
-    if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing)
+    if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing ||
+        page.mode == Mode::attract)
         finishGame();
+}
+
+// The computer's keys, when it plays, in place of `base`'s for its players.
+Platform withComputer(const Platform& base, const ComputerSides& sides, uint32_t seed)
+{
+    page.computer.reset();
+    page.sides = sides;
+    if (!sides.any())
+        return base;
+    return page.computer.emplace(base, sides, seed).platform();
 }
 
 void pagedFrame(void*)
@@ -207,6 +229,7 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
     releaseWebKeys();
     page.framesMeasured = 0;
     page.mode = mode;
+    page.panel.paused = 0;
     page.error.clear();
     fillPanel();
     return true;
@@ -236,12 +259,26 @@ bool readPageFile(const char* path)
 
 extern "C" {
 
-// A live game from the seed, recorded as it is played; traced, its trace is ringmote_run_trace().
+// Whom the computer plays in the runs started from now on: a value of --computer
+// ("2:hard"), added to those given since the last empty one; "" plays no one.
+// On a bad value returns 0, ringmote_error() saying why, and the computer plays no one.
+int ringmote_computer(const char* value)
+{
+    std::string error;
+    if (value[0] != '\0' && addComputerSide(value, page.nextSides, error))
+        return 1;
+    page.nextSides = ComputerSides{};
+    page.error = error;
+    return value[0] == '\0' ? 1 : 0;
+}
+
+// A live game from the seed, recorded as it is played, the computer playing whom
+// ringmote_computer named; traced, its trace is ringmote_run_trace().
 int ringmote_play(uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
-    page.recorder.emplace(webPlatform());
+    page.recorder.emplace(withComputer(webPlatform(), page.nextSides, seed));
     std::string error;
     if (!page.recorder->create(recordingPath, seed, error)) {
         page.error = error;
@@ -259,6 +296,8 @@ int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
+    page.computer.reset();
+    page.sides = ComputerSides{};
     page.watching.reset();
     Watching& watching = page.watching.emplace();
     if (!loadScript(path, watching.script))
@@ -293,10 +332,36 @@ int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, 
     }
     TestRun& test = page.test.emplace(frames > 0 ? frames : *script.lastFrame, summary != 0);
     test.script = std::move(script);
-    if (!startRun(Mode::testing, hasSeed ? seed : *test.script.seed, test.platform(), false))
+    const uint32_t runSeed = hasSeed ? seed : *test.script.seed;
+    if (!startRun(Mode::testing, runSeed, withComputer(test.platform(), page.nextSides, runSeed), false))
         return 0;
     runEveryFrame(testFrames, nullptr, 0);
     return 1;
+}
+
+// The computer playing itself behind the title screen, from the seed: not recorded.
+int ringmote_attract(uint32_t seed)
+{
+    endCurrentRun();
+    page.recorder.reset();
+    const ComputerSides both{.plays = {true, true}, .level = {ComputerLevel::normal, ComputerLevel::normal}};
+    if (!startRun(Mode::attract, seed, withComputer(webPlatform(), both, seed), false))
+        return 0;
+    runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+    return 1;
+}
+
+// Pauses (1) or resumes (0) a game being played: while paused no frame runs, so
+// the recording and the trace are those of the same keys without the pause.
+void ringmote_pause(int paused)
+{
+    if (page.mode != Mode::playing || (paused != 0) == (page.panel.paused != 0))
+        return;
+    page.panel.paused = paused != 0 ? 1 : 0;
+    if (paused != 0)
+        stopFrames();
+    else
+        runEveryFrame(pagedFrame, nullptr, framePeriodMs);
 }
 
 // The viewer's Escape: stops watching, as it ends the program in the window.

@@ -9,6 +9,10 @@ Cases:
           player's head; "New match" starts a new match; Escape ends the game; the
           browser's recording replayed by ringmote-replay gives the browser's own trace
   watch   a recording made outside the browser, watched in the page, plays the same game
+  computer  the page's test mode with ?computer= gives ringmote-replay's trace with --computer, for
+          several seeds, levels and sides; a live game against the computer records its keys
+          and replays to its own trace
+  taps    quick taps, each pressed and released between two frames, all reach the game
 
 Usage: web_tests.py CASE SITE_DIR SOURCE_DIR REPLAY_TOOL
 """
@@ -316,7 +320,92 @@ def server_folder(server):
     return server.folder
 
 
-CASES = {"golden": case_golden, "page": case_page, "watch": case_watch}
+def replay_with(replay_tool, arguments):
+    result = subprocess.run([replay_tool, *arguments], capture_output=True, text=True, timeout=300)
+    check(result.returncode == 0, f"ringmote-replay {' '.join(arguments)}: {result.stderr}")
+    return result.stdout
+
+
+def first_difference(name, got, want):
+    got, want = got.splitlines(), want.splitlines()
+    first = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+    return (f"{name}: the page's trace differs from line {first + 1} ({len(got)} lines, {len(want)} expected)"
+            f"\n page: {got[first] if first < len(got) else '(none)'}"
+            f"\n tool: {want[first] if first < len(want) else '(none)'}")
+
+
+def keys_held(recording, key):
+    """How many entries of a recording hold the key ('1' or 'R')."""
+    return sum(1 for line in recording.splitlines()
+               if line and not line.startswith("#") and key in line.split()[1])
+
+
+def case_computer(browser, server, source, replay_tool, scratch):
+    # Seeds, frame counts, sides and levels; the scripts give the people's keys beside the computer's.
+    runs = [(5, 900, ["2:hard"], "first-holds.keys"),
+            (11, 700, ["1:easy", "2:normal"], "bursts-close.keys"),
+            (4294967295, 800, ["both:hard"], None),
+            (6, 820, ["1:normal"], "second-holds.keys")]
+    for seed, frames, sides, keys in runs:
+        query = f"seed={seed}&frames={frames}" + "".join(f"&computer={side}" for side in sides)
+        arguments = ["--seed", str(seed), "--frames", str(frames)]
+        for side in sides:
+            arguments += ["--computer", side]
+        if keys:
+            query += f"&script=keys/{keys}"
+            arguments += ["--keys", str(source / "tests/golden/keys" / keys)]
+        trace = run_test_mode(browser, server, query, 240)
+        expected = replay_with(replay_tool, arguments)
+        check(trace == expected, first_difference(query, trace, expected))
+        print(f"{query}: {len(expected.splitlines())} lines equal to ringmote-replay's")
+    # A value --computer refuses fails the test run, saying why.
+    browser.open(server.url("seed=1&frames=10&computer=3:hard"))
+    wait_until("the refusal", lambda: browser.evaluate("document.title") == "failed", 30)
+    check("computer" in browser.evaluate("document.getElementById('trace').textContent"), "no reason given")
+
+    # A live game against the computer at hard: nobody touches a key, the computer plays the second player.
+    seed = 7
+    browser.open(server.url(f"seed={seed}&computer=2:hard&trace=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    check(browser.panel()[14] == 2, f"the panel says the computer plays {browser.panel()[14]}")
+    wait_until("200 frames", lambda: browser.panel()[3] >= 200, 60)
+    browser.key("Escape", "Escape", 27, True)
+    wait_until("the end of the game", lambda: browser.panel()[0] == 4, 10)
+    recording = browser.evaluate("text(Module._ringmote_recording())")
+    live_trace = browser.evaluate("text(Module._ringmote_run_trace())")
+    check(keys_held(recording, "R") > 0 and keys_held(recording, "1") == 0,
+          f"the recording holds {keys_held(recording, 'R')} computer keys and "
+          f"{keys_held(recording, '1')} first-player keys")
+    check(replay_trace(replay_tool, recording, scratch) == live_trace,
+          "ringmote-replay of the recording against the computer differs from the page's trace")
+    timing = browser.evaluate("Object.assign({}, document.getElementById('timing').dataset)")
+    print(f"live against hard: {len(live_trace.splitlines())} frames, the computer's key in "
+          f"{keys_held(recording, 'R')} entries; a frame's work: median {float(timing['median']):.2f} ms, "
+          f"99th percentile {float(timing['p99']):.2f} ms")
+
+
+def case_taps(browser, server, source, replay_tool, scratch):
+    # Each tap is a key-down and a key-up sent at once, far shorter than a frame.
+    browser.open(server.url("seed=5&trace=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    taps = 5
+    for _ in range(taps):
+        time.sleep(0.25)
+        browser.key("Digit1", "1", 49, True)
+        browser.key("Digit1", "1", 49, False)
+    time.sleep(0.25)
+    browser.key("Escape", "Escape", 27, True)
+    wait_until("the end of the game", lambda: browser.panel()[0] == 4, 10)
+    recording = browser.evaluate("text(Module._ringmote_recording())")
+    check(keys_held(recording, "1") == taps, f"{keys_held(recording, '1')} of {taps} taps reached the game:\n"
+          + recording)
+    check(replay_trace(replay_tool, recording, scratch) == browser.evaluate("text(Module._ringmote_run_trace())"),
+          "ringmote-replay of the tapped recording differs from the page's trace")
+    print(f"{taps} of {taps} taps in the recording")
+
+
+CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
+         "taps": case_taps}
 
 
 def main():
