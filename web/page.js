@@ -67,6 +67,8 @@ function withString(value, use) {
 
 function showButtons(mode) {
   const ended = mode === Mode.ended || mode === Mode.idle;
+  byId('pause').hidden = mode !== Mode.playing;
+  if (mode !== Mode.playing) byId('paused').hidden = true;
   byId('new-match').disabled = mode !== Mode.playing;
   byId('play-again').hidden = !ended;
 }
@@ -95,6 +97,7 @@ function keysFor(sides) {
 }
 
 function play() {
+  releaseKeys();
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
   page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
   if (!chooseComputer(page.computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
@@ -191,24 +194,111 @@ function afterFrame() {
   }
 }
 
+// Who holds each of the game's keys (a key of the keyboard, a finger): the game hears
+// a key go down with its first holder and up with its last.
+const holders = new Map();
+
+function hold(code, holder) {
+  if (!holders.has(code)) holders.set(code, new Set());
+  const holding = holders.get(code);
+  if (holding.size === 0) Module._ringmote_key(code, 1);
+  holding.add(holder);
+}
+
+function letGo(code, holder) {
+  const holding = holders.get(code);
+  if (holding && holding.delete(holder) && holding.size === 0) Module._ringmote_key(code, 0);
+}
+
+function releaseKeys() {
+  for (const [code, holding] of holders) {
+    if (holding.size > 0) Module._ringmote_key(code, 0);
+  }
+  holders.clear();
+}
+
+// A key pressed and let go at once, as the pause notice's "End the game" presses Escape.
+function tapKey(code) {
+  Module._ringmote_key(code, 1);
+  Module._ringmote_key(code, 0);
+}
+
+function isPaused() {
+  return panel()[Panel.paused] !== 0;
+}
+
+// Pauses or resumes a game being played: no frame runs meanwhile, so the game and its
+// recording are those of the same keys without the pause.
+function setPaused(paused) {
+  if (panel()[Panel.mode] !== Mode.playing || paused === isPaused()) return;
+  Module._ringmote_pause(paused ? 1 : 0);
+  byId('paused').hidden = !paused;
+  document.title = paused ? 'Ringmote (paused)' : 'Ringmote';
+  if (paused) {
+    setStatus('Paused. P, the ❚❚ button or Resume carries on.');
+    byId('resume').focus();
+  } else {
+    setStatus(`Playing, seed ${page.seed}.`);
+    byId('canvas').focus();
+  }
+}
+
+function togglePause() {
+  if (panel()[Panel.mode] === Mode.playing) setPaused(!isPaused());
+}
+
 function onKey(event, held) {
   const tag = event.target && event.target.tagName;
   if (tag === 'INPUT') return;
+  if (event.code === 'KeyP' && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    event.preventDefault();
+    if (held && !event.repeat) togglePause();
+    return;
+  }
   const code = page.keys[event.code];
   if (code !== undefined) {
-    event.preventDefault();
     if (code === 27 && held && panel()[Panel.mode] === Mode.watching) {
+      event.preventDefault();
       Module._ringmote_stop();
       return;
     }
-    Module._ringmote_key(code, held ? 1 : 0);
-  } else if (pageKeys.has(event.code)) {
+    if (!held) {
+      event.preventDefault();
+      letGo(code, event.code);
+      return;
+    }
+    // While paused the keys work the notice's buttons; Escape ends the game, the next
+    // frame running to read it.
+    if (isPaused() && code !== 27) return;
+    event.preventDefault();
+    setPaused(false);
+    hold(code, event.code);
+  } else if (pageKeys.has(event.code) && !isPaused()) {
     event.preventDefault();
   }
 }
 
-function releaseKeys() {
-  for (const code of Object.values(page.keys)) Module._ringmote_key(code, 0);
+// The player a finger on the screen plays, as a key code: in a game of two, the half it
+// touches; against the computer, the one person's side; none in any other mode.
+function touchedKey(event) {
+  if (panel()[Panel.mode] !== Mode.playing || isPaused()) return undefined;
+  const sides = computerSides();
+  if (sides === 3) return undefined;
+  if (sides !== 0) return playerCodes[sides === 1 ? 1 : 0];
+  const box = byId('canvas').getBoundingClientRect();
+  return playerCodes[event.clientX < box.left + box.width / 2 ? 0 : 1];
+}
+
+function onTouchDown(event) {
+  const code = touchedKey(event);
+  if (code === undefined) return;
+  event.preventDefault();
+  byId('canvas').setPointerCapture(event.pointerId);
+  hold(code, event.pointerId);
+}
+
+function onTouchUp(event) {
+  for (const code of playerCodes) letGo(code, event.pointerId);
 }
 
 // The test mode: ?frames=F[&seed=N][&script=URL][&summary=1] runs unpaced and then shows the trace.
@@ -246,9 +336,18 @@ async function runTest() {
 function start() {
   window.addEventListener('keydown', (event) => onKey(event, true), true);
   window.addEventListener('keyup', (event) => onKey(event, false), true);
-  window.addEventListener('blur', releaseKeys);
+  // Losing the focus or being hidden pauses the game.
+  window.addEventListener('blur', () => { releaseKeys(); setPaused(true); });
+  document.addEventListener('visibilitychange', () => { if (document.hidden) setPaused(true); });
+  const canvas = byId('canvas');
+  canvas.addEventListener('pointerdown', onTouchDown);
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) canvas.addEventListener(type, onTouchUp);
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  byId('pause').addEventListener('click', togglePause);
+  byId('resume').addEventListener('click', () => setPaused(false));
+  byId('leave').addEventListener('click', () => { setPaused(false); tapKey(27); });
   // Buttons never keep the focus: Return belongs to the second player.
-  for (const id of ['new-match', 'play-again', 'download']) {
+  for (const id of ['new-match', 'play-again', 'download', 'pause', 'resume', 'leave']) {
     byId(id).addEventListener('mousedown', (event) => event.preventDefault());
   }
   byId('new-match').addEventListener('click', () => { Module._ringmote_close_request(); byId('canvas').focus(); });

@@ -13,6 +13,12 @@ Cases:
           several seeds, levels and sides; a live game against the computer records its keys
           and replays to its own trace
   taps    quick taps, each pressed and released between two frames, all reach the game
+  touch   with touch emulation: two fingers on the two halves hold both players' keys; against
+          the computer a finger anywhere is the person's key; the pause button, P and the page
+          losing the focus pause the game, no frame running meanwhile, and the paused run's
+          recording replays to its trace
+  layout  on a 390x844 phone and a 768x1024 tablet, upright and on their side, the whole screen
+          shows inside the viewport, fitting its width (or height), and nothing scrolls sideways
 
 Usage: web_tests.py CASE SITE_DIR SOURCE_DIR REPLAY_TOOL
 """
@@ -110,6 +116,18 @@ class Browser:
     def open(self, url):
         self.call("Page.navigate", url=url)
         wait_until("the page to load", lambda: self.evaluate("document.readyState") == "complete", 30)
+
+    def touch(self, kind, points):
+        """A touch event: kind is touchStart, touchMove or touchEnd; points are (x, y, id) in CSS pixels."""
+        self.call("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": ident} for x, y, ident in points])
+
+    def canvas_point(self, sx, sy):
+        """Where the screen's pixel (sx, sy) is on the page, in CSS pixels."""
+        left, top, width, height = self.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        return left + sx * width / 1024, top + sy * height / 768
 
     def key(self, code, key, key_code, down):
         self.call("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp", code=code, key=key,
@@ -404,8 +422,111 @@ def case_taps(browser, server, source, replay_tool, scratch):
     print(f"{taps} of {taps} taps in the recording")
 
 
+def finish_and_replay(browser, replay_tool, scratch, what):
+    """Ends the game with Escape; returns its recording after checking that it replays to the page's trace."""
+    browser.key("Escape", "Escape", 27, True)
+    wait_until("the end of the game", lambda: browser.panel()[0] == 4, 10)
+    browser.key("Escape", "Escape", 27, False)
+    recording = browser.evaluate("text(Module._ringmote_recording())")
+    live = browser.evaluate("text(Module._ringmote_run_trace())")
+    frames = [int(line.split()[0][2:]) for line in live.splitlines()]
+    check(frames == list(range(1, len(frames) + 1)), f"{what}: the trace's frames are not 1 to {len(frames)}")
+    check(replay_trace(replay_tool, recording, scratch) == live,
+          f"{what}: ringmote-replay of the recording differs from the page's trace")
+    return recording
+
+
+def frames_stand_still(browser, seconds):
+    before = browser.panel()[3]
+    time.sleep(seconds)
+    return browser.panel()[3] == before
+
+
+def case_touch(browser, server, source, replay_tool, scratch):
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    browser.open(server.url("seed=5&trace=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    left, right = browser.canvas_point(256, 600), browser.canvas_point(768, 600)
+    # Both halves at once, then the left finger lifts while the right one stays.
+    browser.touch("touchStart", [(*left, 1), (*right, 2)])
+    time.sleep(0.5)
+    browser.touch("touchEnd", [(*left, 1)])
+    time.sleep(0.5)
+    browser.touch("touchEnd", [(*right, 2)])
+    time.sleep(0.3)
+    # The pause button, touched: no frame runs until it is touched again.
+    button = browser.evaluate("(() => { const r = document.getElementById('pause').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    browser.touch("touchStart", [(*button, 3)])
+    browser.touch("touchEnd", [])
+    wait_until("the pause", lambda: browser.panel()[15] == 1, 10)
+    check(frames_stand_still(browser, 1.0), "frames ran while paused")
+    check(not browser.evaluate("document.getElementById('paused').hidden"), "no paused notice")
+    check("Paused" in browser.evaluate("document.getElementById('status').textContent"), "the status does not say so")
+    # A finger on the screen while paused plays nobody.
+    browser.touch("touchStart", [(*left, 4)])
+    browser.touch("touchEnd", [])
+    browser.evaluate("document.getElementById('resume').click()")
+    wait_until("the game to go on", lambda: browser.panel()[15] == 0 and not frames_stand_still(browser, 0.3), 10)
+    # P pauses and resumes; so does the page losing the focus.
+    browser.key("KeyP", "p", 80, True)
+    browser.key("KeyP", "p", 80, False)
+    wait_until("the pause by P", lambda: browser.panel()[15] == 1, 10)
+    check(frames_stand_still(browser, 0.5), "frames ran while paused by P")
+    browser.key("KeyP", "p", 80, True)
+    browser.key("KeyP", "p", 80, False)
+    wait_until("P to resume", lambda: browser.panel()[15] == 0, 10)
+    browser.evaluate("window.dispatchEvent(new Event('blur'))")
+    wait_until("the pause on losing the focus", lambda: browser.panel()[15] == 1, 10)
+    recording = finish_and_replay(browser, replay_tool, scratch, "two fingers")
+    entries = [line.split()[1] for line in recording.splitlines() if line and not line.startswith("#")]
+    check("1R" in entries and "R" in entries, f"the fingers gave the entries {entries}")
+    check(entries.count("1R") == 1 and not any("1" in keys for keys in entries[entries.index("R"):]),
+          f"a finger on the paused screen, or a lifted one, played: {entries}")
+
+    # Against the computer the person's finger plays the first player wherever it lands.
+    browser.open(server.url("seed=5&computer=2:easy&trace=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    browser.touch("touchStart", [(*browser.canvas_point(900, 100), 1)])
+    time.sleep(0.5)
+    browser.touch("touchEnd", [])
+    time.sleep(0.2)
+    recording = finish_and_replay(browser, replay_tool, scratch, "against the computer")
+    check(keys_held(recording, "1") > 0, f"the finger on the right half did not play the first player:\n{recording}")
+    print(f"two fingers gave {entries}; against the computer the finger held the first player's key")
+
+
+def case_layout(browser, server, source, replay_tool, scratch):
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    for width, height, what in [(390, 844, "phone upright"), (844, 390, "phone on its side"),
+                                (768, 1024, "tablet upright"), (1024, 768, "tablet on its side")]:
+        browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2,
+                     mobile=True)
+        browser.open(server.url("seed=5"))
+        wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+        box = browser.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " const p = document.getElementById('pause').getBoundingClientRect();"
+            " return [r.left, r.top, r.right, r.bottom, document.scrollingElement.scrollWidth,"
+            " window.innerWidth, window.innerHeight, p.top, p.bottom]; })()")
+        left, top, right, bottom, scroll_width, inner_width, inner_height, pause_top, pause_bottom = box
+        check(inner_width == width, f"{what}: the page is {inner_width} wide, not {width}: it would need zooming")
+        check(left >= 0 and top >= 0 and right <= width + 0.5 and bottom <= height + 0.5,
+              f"{what}: the screen lies at {box[:4]}, outside {width}x{height}")
+        check(abs((right - left) / (bottom - top) - 4 / 3) < 0.01, f"{what}: the screen is not 4:3")
+        # Upright the screen takes the whole width; on its side, the whole height or most of the width.
+        if width < height:
+            fits = right - left >= width - 1
+        else:
+            fits = bottom - top >= height - 1 or right - left >= width * 0.6
+        check(fits, f"{what}: the screen is only {right - left:.0f}x{bottom - top:.0f}")
+        check(scroll_width <= width, f"{what}: the page scrolls sideways ({scroll_width} wide)")
+        check(pause_top >= top and pause_bottom <= bottom, f"{what}: the pause button is off the screen")
+        print(f"{what} {width}x{height}: the screen is {right - left:.0f}x{bottom - top:.0f} at ({left:.0f}, {top:.0f})")
+
+
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
-         "taps": case_taps}
+         "taps": case_taps, "touch": case_touch, "layout": case_layout}
 
 
 def main():
