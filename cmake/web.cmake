@@ -1,5 +1,6 @@
 # The game in a web page: the same layers compiled by Emscripten into ringmote.js and
-# ringmote.wasm, beside the page (web/index.html, page.js, page.css), in RINGMOTE_WEB_SITE
+# ringmote.wasm, beside the page (web/: index.html, page.js, page.css, the manifest, the
+# service worker and the icons), in RINGMOTE_WEB_SITE
 # (default build-web/): static files that any web server can serve.
 # Configure with `cmake --preset web` (scripts/build-web.sh does).
 set(RINGMOTE_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web CACHE PATH "Where the page and the program go")
@@ -21,6 +22,6 @@ target_link_options(ringmote PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8)
 
 # The page itself, copied beside the program.
-foreach(file index.html page.js page.css)
+foreach(file index.html page.js page.css manifest.webmanifest service-worker.js icon-192.png icon-512.png)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${RINGMOTE_WEB_SITE}/${file} COPYONLY)
 endforeach()

@@ -359,6 +359,11 @@ function start() {
     byId('canvas').focus();
     if (file) watch(file.name, new Uint8Array(await file.arrayBuffer()));
   });
+  // Installed to a home screen, or after one visit, the page plays without the network.
+  if ('serviceWorker' in navigator && !params.has('frames')) {
+    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn(
+      `The page cannot be kept for playing offline: ${error.message}`));
+  }
   if (params.has('frames')) {
     runTest();
   } else if (params.has('watch')) {

@@ -17,6 +17,8 @@ Cases:
           the computer a finger anywhere is the person's key; the pause button, P and the page
           losing the focus pause the game, no frame running meanwhile, and the paused run's
           recording replays to its trace
+  offline the page is installable (its manifest and icons, no installability error) and, after one
+          visit, plays with the server gone (its service worker)
   layout  on a 390x844 phone and a 768x1024 tablet, upright and on their side, the whole screen
           shows inside the viewport, fitting its width (or height), and nothing scrolls sideways
 
@@ -170,8 +172,9 @@ class Server:
         return f"http://127.0.0.1:{self.port}/index.html?{query}"
 
     def close(self):
-        self.process.terminate()
-        self.process.wait(10)
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
 
 
 def golden_runs(source):
@@ -525,8 +528,36 @@ def case_layout(browser, server, source, replay_tool, scratch):
         print(f"{what} {width}x{height}: the screen is {right - left:.0f}x{bottom - top:.0f} at ({left:.0f}, {top:.0f})")
 
 
+def case_offline(browser, server, source, replay_tool, scratch):
+    browser.open(server.url("seed=5"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    manifest = browser.call("Page.getAppManifest")
+    check(manifest.get("url", "").endswith("manifest.webmanifest") and not manifest.get("errors"),
+          f"the manifest: {manifest}")
+    # The page's files kept by its service worker.
+    kept = wait_until("the service worker's copy", lambda: browser.evaluate(
+        "navigator.serviceWorker.ready.then(() => caches.open('ringmote-page')).then((c) => c.keys())"
+        ".then((k) => k.length >= 8 && k.map((r) => r.url.split('/').pop()))"), 30)
+    errors = wait_until("the installability check", lambda: browser.call("Page.getInstallabilityErrors"), 30)
+    check(errors.get("installabilityErrors") == [], f"not installable: {errors}")
+    check(browser.evaluate("navigator.serviceWorker.controller !== null"), "the page is not under its service worker")
+    # The server gone, the page loads and plays from the copy.
+    server.close()
+    check(browser.evaluate("fetch('index.html').then(() => 'reached', () => 'unreachable')") == "reached",
+          "the page's own file is not answered by the copy")
+    check(browser.evaluate("fetch('keys/first-holds.keys').then(() => 'reached', () => 'unreachable')")
+          == "unreachable", "a file beside the page was answered although the server is gone")
+    browser.open(server.url("seed=6"))
+    wait_until("the first frame offline", lambda: browser.panel()[3] > 30, 30)
+    status = browser.evaluate("document.getElementById('status').textContent")
+    check("Playing" in status, f"offline the page says: {status}")
+    print(f"offline after one visit: {len(kept)} files kept ({', '.join(sorted(kept))}); "
+          f"frame {browser.panel()[3]} reached; installable")
+
+
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
-         "taps": case_taps, "touch": case_touch, "layout": case_layout}
+         "taps": case_taps, "touch": case_touch, "layout": case_layout,
+         "offline": case_offline}
 
 
 def main():
