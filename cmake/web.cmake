@@ -22,6 +22,6 @@ target_link_options(ringmote PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8)
 
 # The page itself, copied beside the program.
-foreach(file index.html page.js page.css manifest.webmanifest service-worker.js icon-192.png icon-512.png)
+foreach(file index.html page.js page.css storage.js title.js manifest.webmanifest service-worker.js icon-192.png icon-512.png)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${RINGMOTE_WEB_SITE}/${file} COPYONLY)
 endforeach()

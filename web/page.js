@@ -1,5 +1,7 @@
-// The page around the game: keys, buttons, the side panel, seeds, recordings
-// and the test mode. The game itself is ringmote.js / ringmote.wasm.
+// The page around the game: keys, touch, pause, buttons, the side panel, seeds,
+// recordings, kept matches and the test mode. The title screen's menu is title.js,
+// what the browser keeps between visits storage.js; the game itself is ringmote.js
+// / ringmote.wasm.
 'use strict';
 
 const byId = (id) => document.getElementById(id);
@@ -19,11 +21,18 @@ const panelLength = 16;
 const Mode = { idle: 0, playing: 1, watching: 2, testing: 3, ended: 4, attract: 5 };
 const State = { exit: -1, matchOver: 0, playing: 1, winner: 2 };
 
+// Frames a game must last to be kept: a second.
+const shortestKept = 30;
+
 const page = {
   seed: undefined,        // the seed of the game being played or watched
   fixedSeed: undefined,   // ?seed=N
   computer: params.getAll('computer'),  // whom the computer plays: values of --computer ("2:hard")
-  keys: gameKeys,         // the keys of the game being played, by the key's code
+  keys: {},               // the keys of the game being played, by the key's code
+  run: '',                // what the page runs: 'play', 'watch', 'attract' or 'test'
+  game: undefined,        // the game being played: whom the computer plays, when it began, from where
+  storage: null,          // the browser's storage for the page, or null where it keeps nothing
+  settings: defaultSettings(),
   endedBy: '',            // what the status says when the run ends
   firstFrameAt: undefined,
   framesShown: 0,
@@ -39,6 +48,25 @@ function text(pointer) {
 
 function setStatus(message) {
   byId('status').textContent = message;
+}
+
+// A line about the page itself (its storage, its settings), shown until replaced.
+function setNotice(message) {
+  byId('notice').textContent = message;
+  byId('notice').hidden = message === '';
+  if (message) console.warn(message);
+}
+
+// The browser's storage for the page, or null where it keeps nothing (turned off, or refused).
+function openStorage() {
+  try {
+    const storage = window.localStorage;
+    storage.getItem(settingsItem);
+    return storage;
+  } catch (error) {
+    setNotice(`The browser keeps nothing for this page (${error.name}): settings and matches last until it closes.`);
+    return null;
+  }
 }
 
 // A decimal unsigned 32-bit number, or undefined when the text is anything else.
@@ -85,44 +113,122 @@ function computerSides() {
   return panel()[Panel.computer];
 }
 
-// The keys of a game: each player's own, and with one person against the computer,
-// Space and either player's key all play that person's side.
+// The keys of a game: each player's own (the settings'), and with one person against the
+// computer, Space and either player's key all play that person's side.
 function keysFor(sides) {
-  const keys = { Digit1: 49, Enter: 13, Escape: 27 };
+  const keys = { Escape: 27 };
+  keys[page.settings.keys[0]] = playerCodes[0];
+  keys[page.settings.keys[1]] = playerCodes[1];
   if (sides === 1 || sides === 2) {
     const person = playerCodes[sides === 1 ? 1 : 0];
-    keys.Digit1 = keys.Enter = keys.Space = person;
+    keys[page.settings.keys[0]] = keys[page.settings.keys[1]] = keys.Space = person;
   }
   return keys;
 }
 
-function play() {
+// A key's name as a player knows it, from its code.
+function keyName(code) {
+  const names = { Enter: 'Return', Space: 'Space', ShiftLeft: 'Left Shift', ShiftRight: 'Right Shift',
+    ControlLeft: 'Left Ctrl', ControlRight: 'Right Ctrl', AltLeft: 'Left Alt', AltRight: 'Right Alt',
+    ArrowLeft: '←', ArrowRight: '→', ArrowUp: '↑', ArrowDown: '↓', NumpadEnter: 'Enter (keypad)' };
+  if (names[code]) return names[code];
+  const simple = /^(?:Key|Digit)(.)$/.exec(code);
+  if (simple) return simple[1];
+  return code.replace(/^Numpad(.+)$/, 'keypad $1').replace(/([a-z])([A-Z])/g, '$1 $2');
+}
+
+// Starts a game: the computer playing whom `computer` names (values of --computer); from
+// the title screen, Escape comes back to it.
+function startGame(computer, fromTitle) {
   releaseKeys();
+  hideTitle();
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
   page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
-  if (!chooseComputer(page.computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
+  if (!chooseComputer(computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
     setStatus('Cannot start the game: ' + text(Module._ringmote_error()));
+    page.run = '';
     return;
   }
+  const values = panel();
+  page.run = 'play';
+  page.game = { computer: [...computer], fromTitle, date: new Date(),
+    winsAtStart: [values[Panel.wins], values[Panel.wins + 1]], kept: false };
   page.keys = keysFor(computerSides());
   setStatus(`Playing, seed ${page.seed}.`);
   showButtons(Mode.playing);
+  byId('canvas').focus();
 }
 
-function watch(name, contents) {
+function play() {
+  startGame(page.computer, false);
+}
+
+// The game being played as a kept match: its recording so far and what the list shows.
+function currentMatch() {
+  const values = panel();
+  const recording = text(Module._ringmote_recording());
+  return { id: `${page.game.date.getTime()}-${page.seed}`, date: page.game.date.toISOString(),
+    computer: page.game.computer, seed: page.seed, frames: values[Panel.frame],
+    score: [values[Panel.wins] - page.game.winsAtStart[0], values[Panel.wins + 1] - page.game.winsAtStart[1]],
+    recording };
+}
+
+// Keeps the game played (unless the settings say not to, or it lasted less than a second);
+// returns what to tell the player.
+function keepGame() {
+  if (!page.game || !page.settings.keep || panel()[Panel.frame] < shortestKept) return '';
+  const why = keepMatch(page.storage, currentMatch());
+  page.game.kept = why === '';
+  if (why) setNotice(why);
+  return why ? '' : 'The game is kept: the title screen\'s "Watch a kept match" lists it.';
+}
+
+function watch(name, contents, fromTitle = false) {
+  releaseKeys();
+  hideTitle();
   // Under its own name, so that what the reader says about it names the file.
   const path = writeFile('/' + (name.split('/').pop().replace(/[^A-Za-z0-9._-]/g, '_') || 'recording'), contents);
   const hasSeed = page.fixedSeed !== undefined;
   const watching = withString(path, (pointer) => Module._ringmote_watch(pointer, hasSeed ? 1 : 0,
     hasSeed ? page.fixedSeed : 0, params.get('trace') === '1' ? 1 : 0));
   if (!watching) {
-    setStatus(`Cannot watch ${name}: ` + text(Module._ringmote_error()));
+    const why = `Cannot watch ${name}: ` + text(Module._ringmote_error());
+    page.run = '';
+    if (fromTitle) {
+      showTitle(why);
+      return;
+    }
+    setStatus(why);
     showButtons(Mode.ended);
     return;
   }
+  page.run = 'watch';
+  page.game = { fromTitle };
+  page.keys = { Escape: 27 };
   page.endedBy = `The recording ${name} has ended. Play again to play.`;
   setStatus(`Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
+}
+
+// The title screen, with the computer playing itself behind it; `message` says what just happened.
+function showTitle(message = '') {
+  releaseKeys();
+  page.keys = {};
+  page.game = undefined;
+  page.run = 'attract';
+  Module._ringmote_attract(clockSeed());
+  showButtons(Mode.attract);
+  byId('game').hidden = true;
+  byId('title').hidden = false;
+  byId('attract').hidden = false;
+  document.title = 'Ringmote';
+  showTitleMenu(message);
+}
+
+function hideTitle() {
+  byId('title').hidden = true;
+  byId('attract').hidden = true;
+  byId('game').hidden = false;
 }
 
 // ?watch=URL: a recording served beside the page.
@@ -184,9 +290,16 @@ function afterFrame() {
       page.onEnded();
       return;
     }
-    showButtons(Mode.ended);
     const error = text(Module._ringmote_error());
-    setStatus((error ? error + ' ' : '') + page.endedBy);
+    const kept = page.run === 'play' ? keepGame() : '';
+    const fromTitle = page.game && page.game.fromTitle;
+    page.run = '';
+    if (fromTitle) {
+      showTitle([error, kept].filter((line) => line).join(' '));
+      return;
+    }
+    showButtons(Mode.ended);
+    setStatus((error ? error + ' ' : '') + page.endedBy + (kept ? ' ' + kept : ''));
   } else if (values[Panel.state] === State.winner && values[Panel.mode] === Mode.playing) {
     setStatus(`Player ${values[Panel.winner] + 1} wins. Either player's key starts the next match.`);
   } else if (values[Panel.mode] === Mode.playing) {
@@ -249,7 +362,8 @@ function togglePause() {
 
 function onKey(event, held) {
   const tag = event.target && event.target.tagName;
-  if (tag === 'INPUT') return;
+  // The title screen's menu takes its own keys (title.js).
+  if (tag === 'INPUT' || !byId('title').hidden) return;
   if (event.code === 'KeyP' && !event.ctrlKey && !event.metaKey && !event.altKey) {
     event.preventDefault();
     if (held && !event.repeat) togglePause();
@@ -260,6 +374,7 @@ function onKey(event, held) {
     if (code === 27 && held && panel()[Panel.mode] === Mode.watching) {
       event.preventDefault();
       Module._ringmote_stop();
+      afterFrame();
       return;
     }
     if (!held) {
@@ -333,7 +448,23 @@ async function runTest() {
   if (!running) fail(text(Module._ringmote_error()));
 }
 
+// Leaves the current game or recording for the title screen: a game ends as on Escape.
+function toTitle() {
+  if (page.run === 'play') {
+    setPaused(false);
+    tapKey(27);
+    page.game.fromTitle = true;
+  } else {
+    if (page.run === 'watch') Module._ringmote_stop();
+    showTitle();
+  }
+}
+
 function start() {
+  page.storage = openStorage();
+  const loaded = loadSettings(page.storage);
+  page.settings = loaded.settings;
+  if (loaded.error) setNotice(loaded.error);
   window.addEventListener('keydown', (event) => onKey(event, true), true);
   window.addEventListener('keyup', (event) => onKey(event, false), true);
   // Losing the focus or being hidden pauses the game.
@@ -347,12 +478,16 @@ function start() {
   byId('resume').addEventListener('click', () => setPaused(false));
   byId('leave').addEventListener('click', () => { setPaused(false); tapKey(27); });
   // Buttons never keep the focus: Return belongs to the second player.
-  for (const id of ['new-match', 'play-again', 'download', 'pause', 'resume', 'leave']) {
+  for (const id of ['new-match', 'play-again', 'download', 'pause', 'resume', 'leave', 'to-title']) {
     byId(id).addEventListener('mousedown', (event) => event.preventDefault());
   }
   byId('new-match').addEventListener('click', () => { Module._ringmote_close_request(); byId('canvas').focus(); });
   byId('play-again').addEventListener('click', () => { play(); byId('canvas').focus(); });
   byId('download').addEventListener('click', download);
+  byId('to-title').addEventListener('click', toTitle);
+  // A game left by closing the page is kept as far as it went.
+  window.addEventListener('pagehide', () => { if (page.run === 'play') keepGame(); });
+  startTitle();
   byId('watch').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
@@ -368,9 +503,10 @@ function start() {
     runTest();
   } else if (params.has('watch')) {
     watchFromAddress(params.get('watch'));
-  } else {
-    byId('canvas').focus();
+  } else if (params.has('seed') || params.has('computer') || params.get('play') === '1') {
     play();
+  } else {
+    showTitle();
   }
 }
 

@@ -6,7 +6,7 @@
 'use strict';
 
 const cacheName = 'ringmote-page';
-const pageFiles = ['index.html', 'page.js', 'page.css', 'ringmote.js', 'ringmote.wasm', 'manifest.webmanifest',
+const pageFiles = ['index.html', 'page.js', 'page.css', 'storage.js', 'title.js', 'ringmote.js', 'ringmote.wasm', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png'];
 
 // The page file a request asks for ('' is the folder, which is index.html), or undefined.

@@ -19,6 +19,13 @@ Cases:
           recording replays to its trace
   offline the page is installable (its manifest and icons, no installability error) and, after one
           visit, plays with the server gone (its service worker)
+  title   the bare address opens the title screen with the computer playing itself behind it; the
+          arrows and Return choose "against the computer, hard", whose game records the computer's
+          keys; Escape comes back to the title screen, where the game is kept and listed, replays
+          to its trace and can be watched; a click plays two players
+  settings  a player's key chosen on the settings panel (P refused) is kept across visits and
+          plays; faulty stored settings are named and the defaults used without rewriting them;
+          a full storage or one that refuses leaves every kept match whole and says so
   layout  on a 390x844 phone and a 768x1024 tablet, upright and on their side, the whole screen
           shows inside the viewport, fitting its width (or height), and nothing scrolls sideways
 
@@ -130,6 +137,19 @@ class Browser:
             "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
             " return [r.left, r.top, r.width, r.height]; })()")
         return left + sx * width / 1024, top + sy * height / 768
+
+    def press(self, code, key, key_code, text=""):
+        """A key pressed and let go, as a person types it: Return and Space also press the focused button."""
+        self.call("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", code=code, key=key,
+                  text=text, windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+        self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key, windowsVirtualKeyCode=key_code,
+                  nativeVirtualKeyCode=key_code)
+
+    def focused(self):
+        return self.evaluate("document.activeElement.id || document.activeElement.name")
+
+    def shown(self, element_id):
+        return self.evaluate(f"document.getElementById('{element_id}').offsetParent !== null")
 
     def key(self, code, key, key_code, down):
         self.call("Input.dispatchKeyEvent", type="rawKeyDown" if down else "keyUp", code=code, key=key,
@@ -537,7 +557,7 @@ def case_offline(browser, server, source, replay_tool, scratch):
     # The page's files kept by its service worker.
     kept = wait_until("the service worker's copy", lambda: browser.evaluate(
         "navigator.serviceWorker.ready.then(() => caches.open('ringmote-page')).then((c) => c.keys())"
-        ".then((k) => k.length >= 8 && k.map((r) => r.url.split('/').pop()))"), 30)
+        ".then((k) => k.length >= 10 && k.map((r) => r.url.split('/').pop()))"), 30)
     errors = wait_until("the installability check", lambda: browser.call("Page.getInstallabilityErrors"), 30)
     check(errors.get("installabilityErrors") == [], f"not installable: {errors}")
     check(browser.evaluate("navigator.serviceWorker.controller !== null"), "the page is not under its service worker")
@@ -555,9 +575,166 @@ def case_offline(browser, server, source, replay_tool, scratch):
           f"frame {browser.panel()[3]} reached; installable")
 
 
+DOWN = ("ArrowDown", "ArrowDown", 40)
+RIGHT = ("ArrowRight", "ArrowRight", 39)
+RETURN = ("Enter", "Enter", 13, "\r")
+ESCAPE = ("Escape", "Escape", 27)
+
+
+def kept_matches(browser):
+    """The kept matches as the title screen lists them: [date, mode, winner, length] per row."""
+    return browser.evaluate("Array.from(document.querySelectorAll('#kept tbody tr'))"
+                            ".map((row) => Array.from(row.cells).slice(0, 4).map((cell) => cell.textContent))")
+
+
+def stored_matches(browser):
+    return browser.evaluate("listKeptMatches(localStorage).matches")
+
+
+def case_title(browser, server, source, replay_tool, scratch):
+    browser.open(server.url("trace=1"))
+    wait_until("the attract mode", lambda: browser.panel()[3] > 30, 30)
+    values = browser.panel()
+    check(values[0] == 5 and values[14] == 3, f"behind the title screen the panel reads {values}")
+    check(browser.shown("menu") and not browser.shown("game") and not browser.shown("pause"),
+          "the title screen is not what shows")
+    check(browser.focused() == "menu-two", f"the focus starts on {browser.focused()}")
+    # Escape on the menu leaves it where it is.
+    browser.press(*ESCAPE)
+    check(browser.shown("menu") and browser.panel()[0] == 5, "Escape on the menu left it")
+
+    # The keys alone: down to "Against the computer", in, level hard, down to the start, Return.
+    browser.press(*DOWN)
+    check(browser.focused() == "menu-computer", f"Down went to {browser.focused()}")
+    browser.press(*RETURN)
+    wait_until("the computer's panel", lambda: browser.shown("computer-panel"), 10)
+    check(browser.focused() == "level", f"the panel's focus is on {browser.focused()}")
+    browser.press(*RIGHT)
+    check(browser.evaluate("document.querySelector('input[name=level]:checked').value") == "hard", "Right did not choose hard")
+    browser.press(*DOWN)
+    browser.press(*DOWN)
+    check(browser.focused() == "start-computer", f"two Downs went to {browser.focused()}")
+    browser.press(*RETURN)
+    wait_until("the game against the computer", lambda: browser.panel()[0] == 1, 10)
+    check(browser.panel()[14] == 2 and browser.shown("game") and not browser.shown("title"),
+          f"the game against the computer: panel {browser.panel()}")
+    wait_until("150 frames", lambda: browser.panel()[3] >= 150, 60)
+    browser.press(*ESCAPE)
+    wait_until("the title screen again", lambda: browser.shown("menu") and browser.panel()[0] == 5, 20)
+    check("kept" in browser.evaluate("document.getElementById('title-status').textContent"),
+          "the title screen does not say the game was kept")
+    live_trace = browser.evaluate("text(Module._ringmote_run_trace())")
+
+    # Kept: listed with its mode, and its recording (the computer's keys in it) replays to the game's trace.
+    browser.evaluate("document.getElementById('menu-kept').click()")
+    rows = kept_matches(browser)
+    check(len(rows) == 1 and rows[0][1] == "Against the computer (hard), you player 1" and rows[0][3].startswith("0:"),
+          f"the kept matches: {rows}")
+    recording = stored_matches(browser)[0]["recording"]
+    check(keys_held(recording, "R") > 0 and "E" in recording.splitlines()[-2],
+          f"the kept recording lacks the computer's keys or the Escape:\n{recording}")
+    check(replay_trace(replay_tool, recording, scratch) == live_trace,
+          "ringmote-replay of the kept match differs from the game's trace")
+    # Watched from the list, then Escape: back to the title screen.
+    browser.evaluate("document.querySelector('#kept tbody button').click()")
+    wait_until("the kept match watched", lambda: browser.panel()[0] == 2 and browser.panel()[3] > 10, 20)
+    browser.press(*ESCAPE)
+    wait_until("the title screen after watching", lambda: browser.shown("title") and browser.panel()[0] == 5, 20)
+
+    # A click on "Two players" plays two people.
+    browser.evaluate("document.getElementById('menu-two').click()")
+    wait_until("the game of two", lambda: browser.panel()[0] == 1, 10)
+    check(browser.panel()[14] == 0, f"the game of two has the computer playing {browser.panel()[14]}")
+    browser.evaluate("document.getElementById('to-title').click()")
+    wait_until("the title screen from its button", lambda: browser.shown("title") and browser.panel()[0] == 5, 20)
+    print(f"title screen: against hard by the keys ({len(live_trace.splitlines())} frames, kept and replayed), "
+          f"watched, two players by a click; kept list {kept_matches(browser)}")
+
+
+def case_settings(browser, server, source, replay_tool, scratch):
+    browser.open(server.url(""))
+    wait_until("the title screen", lambda: browser.shown("menu"), 30)
+    browser.evaluate("document.getElementById('menu-settings').click()")
+    browser.evaluate("document.getElementById('key-0').click()")
+    browser.press("KeyP", "p", 80)
+    note = browser.evaluate("document.getElementById('settings-note').textContent")
+    check("cannot be player 1's key" in note, f"P was not refused: {note}")
+    browser.press("Enter", "Enter", 13)
+    check("player 2's" in browser.evaluate("document.getElementById('settings-note').textContent"),
+          "player 2's key was taken for player 1")
+    browser.press("KeyA", "a", 65)
+    browser.evaluate("document.querySelector('input[name=palette][value=colour-blind]').click()")
+    stored = browser.evaluate("localStorage.getItem('ringmote.settings')")
+    check("player-1-key KeyA" in stored and "palette colour-blind" in stored, f"stored: {stored}")
+
+    # Kept across visits, and the key plays.
+    browser.open(server.url("seed=5&trace=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    check("A" in browser.evaluate("document.querySelector('#keys .key-0').textContent"), "the panel does not name A")
+    browser.key("KeyA", "a", 65, True)
+    time.sleep(0.4)
+    browser.key("KeyA", "a", 65, False)
+    browser.key("Digit1", "1", 49, True)
+    time.sleep(0.2)
+    browser.key("Digit1", "1", 49, False)
+    recording = finish_and_replay(browser, replay_tool, scratch, "player 1 on A")
+    check(keys_held(recording, "1") == 1, f"A should play the first player, and 1 nobody:\n{recording}")
+
+    # Faulty stored settings: named in one line, the defaults used, the item left as it was.
+    for text, why in [("", "empty"), ("palette sepia\n", "palette is one of"),
+                      ("player-1-key KeyA\nplayer-2-key KeyA\n", "both players"),
+                      ("keep-matches yes\nkeep-matches no\n", "given twice"), ("\u0001\u0002", "not text")]:
+        browser.evaluate(f"localStorage.setItem('ringmote.settings', {json.dumps(text)})")
+        browser.open(server.url("seed=5"))
+        wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+        notice = browser.evaluate("document.getElementById('notice').textContent")
+        check(why in notice and "defaults" in notice, f"{text!r}: the notice says {notice!r}")
+        check(browser.evaluate("document.querySelector('#keys .key-0').textContent") == "1", "not the default keys")
+        check(browser.evaluate("localStorage.getItem('ringmote.settings')") == text, f"{text!r} was rewritten")
+    browser.evaluate("localStorage.removeItem('ringmote.settings')")
+
+    # Two games kept; then the storage is full: the third is not, and says so; the two stay whole.
+    for _ in range(2):
+        browser.open(server.url(""))
+        wait_until("the title screen", lambda: browser.shown("menu"), 30)
+        browser.evaluate("document.getElementById('menu-two').click()")
+        wait_until("40 frames", lambda: browser.panel()[3] >= 40, 30)
+        browser.press(*ESCAPE)
+        wait_until("the title screen again", lambda: browser.shown("menu") and browser.panel()[0] == 5, 20)
+    kept = stored_matches(browser)
+    check(len(kept) == 2, f"{len(kept)} games kept, not 2")
+    # Filled to the last character, in ever smaller items.
+    browser.evaluate("""(() => { let n = 0;
+        for (const size of [262144, 16384, 1024, 64, 4, 1]) {
+          const chunk = 'x'.repeat(size);
+          for (let i = 0; i < 400; ++i) { try { localStorage.setItem('f' + n++, chunk); } catch (e) { break; } } } })()""")
+    browser.evaluate("document.getElementById('menu-two').click()")
+    wait_until("40 frames", lambda: browser.panel()[3] >= 40, 30)
+    browser.press(*ESCAPE)
+    wait_until("the title screen again", lambda: browser.shown("menu") and browser.panel()[0] == 5, 20)
+    notice = browser.evaluate("document.getElementById('notice').textContent")
+    check("full" in notice, f"the full storage was not named: {notice!r}")
+    check(stored_matches(browser) == kept, "the kept matches changed when the storage was full")
+    browser.evaluate("localStorage.clear()")
+
+    # A browser that keeps nothing: the game plays from the title screen all the same, and says so.
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=(
+        "Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('no', 'SecurityError'); } });"))
+    browser.open(server.url(""))
+    wait_until("the title screen", lambda: browser.shown("menu"), 30)
+    notice = browser.evaluate("document.getElementById('notice').textContent")
+    check("keeps nothing" in notice, f"the refused storage was not named: {notice!r}")
+    browser.evaluate("document.getElementById('menu-two').click()")
+    wait_until("40 frames", lambda: browser.panel()[3] >= 40, 30)
+    browser.press(*ESCAPE)
+    wait_until("the title screen again", lambda: browser.shown("menu") and browser.panel()[0] == 5, 20)
+    print("settings: A kept and played, P and a taken key refused; 5 faulty settings named; full and refused "
+          "storage named, kept matches whole")
+
+
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
          "taps": case_taps, "touch": case_touch, "layout": case_layout,
-         "offline": case_offline}
+         "offline": case_offline, "title": case_title, "settings": case_settings}
 
 
 def main():
