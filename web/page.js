@@ -10,14 +10,17 @@ const params = new URLSearchParams(location.search);
 // The game's key codes (as SDL numbers them) for the keys it reads.
 const gameKeys = { Digit1: 49, Enter: 13, Escape: 27 };
 const playerCodes = [49, 13];
+// The keys that work a watched recording, numbered as the game's media library numbers them
+// (see platform/web/web_platform.h): Space pauses, the arrows jump and change the speed.
+const watchKeys = { Escape: 27, Space: 32, ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276, Home: 278 };
 // Keys that would scroll or activate something on the page instead of playing.
 const pageKeys = new Set(['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown',
   'Home', 'End', 'NumpadEnter', 'Tab']);
 
 // The panel's layout in memory: 16 32-bit integers (see ringmote_panel).
 const Panel = { mode: 0, state: 1, winner: 2, frame: 3, damage: 4, followers: 6, charged: 8, alive: 10, wins: 12,
-  computer: 14, paused: 15 };
-const panelLength = 16;
+  computer: 14, paused: 15, holding: 16 };
+const panelLength = 17;
 const Mode = { idle: 0, playing: 1, watching: 2, testing: 3, ended: 4, attract: 5 };
 const State = { exit: -1, matchOver: 0, playing: 1, winner: 2 };
 
@@ -95,7 +98,9 @@ function withString(value, use) {
 
 function showButtons(mode) {
   const ended = mode === Mode.ended || mode === Mode.idle;
-  byId('pause').hidden = mode !== Mode.playing;
+  byId('pause').hidden = mode !== Mode.playing && mode !== Mode.watching;
+  byId('watch-controls').hidden = byId('watch-keys').hidden = mode !== Mode.watching;
+  byId('keys').hidden = mode === Mode.watching;
   if (mode !== Mode.playing) byId('paused').hidden = true;
   byId('new-match').disabled = mode !== Mode.playing;
   byId('play-again').hidden = !ended;
@@ -203,11 +208,17 @@ function watch(name, contents, fromTitle = false) {
     return;
   }
   page.run = 'watch';
-  page.game = { fromTitle };
-  page.keys = { Escape: 27 };
+  page.game = { fromTitle, name };
+  page.keys = watchKeys;
   page.endedBy = `The recording ${name} has ended. Play again to play.`;
   setStatus(`Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
+  byId('canvas').focus();
+}
+
+// Where the watching is, from the game's caption: "frame 120, paused, 2x".
+function watchedPlace() {
+  return text(Module._ringmote_caption()).split(' - ').slice(1).join(', ');
 }
 
 // The title screen, with the computer playing itself behind it; `message` says what just happened.
@@ -290,6 +301,11 @@ function afterFrame() {
       page.onEnded();
       return;
     }
+    if (page.run === 'watch' && values[Panel.holding]) {
+      setStatus(`The recording ${page.game.name} has ended (${watchedPlace()}). ← or Home shows it again; ` +
+        'Escape stops watching.');
+      return;
+    }
     const error = text(Module._ringmote_error());
     const kept = page.run === 'play' ? keepGame() : '';
     const fromTitle = page.game && page.game.fromTitle;
@@ -304,6 +320,8 @@ function afterFrame() {
     setStatus(`Player ${values[Panel.winner] + 1} wins. Either player's key starts the next match.`);
   } else if (values[Panel.mode] === Mode.playing) {
     setStatus(`Playing, seed ${page.seed}.`);
+  } else if (values[Panel.mode] === Mode.watching) {
+    setStatus(`Watching ${page.game.name}: ${watchedPlace()}. Escape stops it.`);
   }
 }
 
@@ -357,7 +375,8 @@ function setPaused(paused) {
 }
 
 function togglePause() {
-  if (panel()[Panel.mode] === Mode.playing) setPaused(!isPaused());
+  if (page.run === 'watch') tapKey(watchKeys.Space);
+  else if (panel()[Panel.mode] === Mode.playing) setPaused(!isPaused());
 }
 
 function onKey(event, held) {
@@ -371,12 +390,6 @@ function onKey(event, held) {
   }
   const code = page.keys[event.code];
   if (code !== undefined) {
-    if (code === 27 && held && panel()[Panel.mode] === Mode.watching) {
-      event.preventDefault();
-      Module._ringmote_stop();
-      afterFrame();
-      return;
-    }
     if (!held) {
       event.preventDefault();
       letGo(code, event.code);
@@ -485,6 +498,10 @@ function start() {
   byId('play-again').addEventListener('click', () => { play(); byId('canvas').focus(); });
   byId('download').addEventListener('click', download);
   byId('to-title').addEventListener('click', toTitle);
+  for (const button of byId('watch-controls').querySelectorAll('button')) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => tapKey(watchKeys[button.dataset.key]));
+  }
   // A game left by closing the page is kept as far as it went.
   window.addEventListener('pagehide', () => { if (page.run === 'play') keepGame(); });
   startTitle();

@@ -14,10 +14,10 @@
 #include "platform/web/web_platform.h"
 #include "replay/key_script.h"
 #include "replay/recorder.h"
-#include "replay/script_input.h"
 #include "replay/scripted_run.h"
 #include "replay/trace_log.h"
 #include "replay/trace_sink.h"
+#include "watch/playback.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,9 +53,10 @@ struct Panel {
     int32_t wins[playerCount] = {};  // matches won since the page opened, in played games
     int32_t computer = 0;            // the players the computer plays: 1 the first, 2 the second, 3 both
     int32_t paused = 0;
+    int32_t holding = 0;  // a watched recording has ended, its last frame held for the viewer's controls
 };
-// The page reads the panel as 16 consecutive 32-bit integers, in the order above.
-static_assert(sizeof(Panel) == 16 * sizeof(int32_t));
+// The page reads the panel as 17 consecutive 32-bit integers, in the order above.
+static_assert(sizeof(Panel) == 17 * sizeof(int32_t));
 
 // A key script run without pacing, its trace lines collected as ringmote-replay prints them.
 struct TestRun {
@@ -79,31 +80,17 @@ struct TestRun {
     TraceSink traceSink;
 };
 
-// A recording played at the game's pace; it ends with its run's last frame.
-class Watching {
-public:
-    KeyScript script;
+// A recording watched with the window's controls: pause, jumps, speed.
+struct Watching {
+    explicit Watching(KeyScript&& recording) : script(std::move(recording)) {}
 
-    Platform platform()
-    {
-        Platform platform = webPlatform();
-        platform.context = this;
-        platform.readInput = [](void* self, const GameState&) {
-            return static_cast<Watching*>(self)->input.inputAt(frameCounter);
-        };
-        platform.afterFlip = [](void* self, const GameState&) {
-            const Watching& watching = *static_cast<Watching*>(self);
-            return !watching.script.lastFrame || frameCounter < *watching.script.lastFrame;
-        };
-        return platform;
-    }
-
-private:
-    ScriptInput input{script};
+    const KeyScript script;
+    std::optional<Playback> playback;
 };
 
 struct Page {
     Mode mode = Mode::idle;
+    bool running = false;  // a run goes on, its frames coming
     GameState game;
     Platform platform{};
     ComputerSides nextSides;  // whom the computer plays in the next game or test the page starts
@@ -123,18 +110,25 @@ struct Page {
 Page page;
 bool screenOpen = false;
 
+// The game on screen: the watched recording's, or the page's own.
+const GameState& shownGame()
+{
+    return page.watching && page.watching->playback ? page.watching->playback->game() : page.game;
+}
+
 void fillPanel()
 {
+    const GameState& game = shownGame();
     Panel& panel = page.panel;
     panel.mode = static_cast<int32_t>(page.mode);
-    panel.state = static_cast<int32_t>(page.game.state);
-    panel.winnerIndex = page.game.winnerIndex;
+    panel.state = static_cast<int32_t>(game.state);
+    panel.winnerIndex = game.winnerIndex;
     panel.frame = frameCounter;
     panel.computer = (page.sides.plays[0] ? 1 : 0) | (page.sides.plays[1] ? 2 : 0);
     for (int i = 0; i < playerCount; ++i) {
-        if (!page.game.players)
+        if (!game.players)
             continue;
-        const Player& player = page.game.players[i];
+        const Player& player = game.players[i];
         panel.damage[i] = player.damageLevel();
         panel.followers[i] = player.getFollowerCount();
         panel.charged[i] = player.charged ? 1 : 0;
@@ -159,7 +153,9 @@ void playOneFrame()
 void finishGame()
 {
     stopFrames();
+    page.running = false;
     page.panel.paused = 0;
+    page.panel.holding = 0;
     endMatch(page.game);
     if (page.recorder && !page.recorder->finish(frameCounter))
         page.error = page.recorder->error();
@@ -172,8 +168,7 @@ void finishGame()
 // A run the page leaves for another ends as Escape ends it, its recording and trace complete.
 void endCurrentRun()
 {
-    if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing ||
-        page.mode == Mode::attract)
+    if (page.running)
         finishGame();
 }
 
@@ -192,6 +187,23 @@ void pagedFrame(void*)
     playOneFrame();
     if (page.game.state == MatchState::Exit)
         finishGame();
+}
+
+// One period of watching; at the recording's end the page says it has ended, while the
+// controls still work on its last frame until the viewer leaves.
+void watchedPeriod(void*)
+{
+    Playback& playback = *page.watching->playback;
+    const double start = webMilliseconds();
+    const bool goesOn = playback.period();
+    page.frameTimes[page.framesMeasured++ % framesTimed] = webMilliseconds() - start;
+    if (!goesOn) {
+        finishGame();
+        return;
+    }
+    page.mode = playback.atEnd() ? Mode::ended : Mode::watching;
+    page.panel.holding = playback.atEnd() ? 1 : 0;
+    fillPanel();
 }
 
 void testFrames(void*)
@@ -227,7 +239,9 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
     restoreSnapshot(programStart, page.game);
     seedRandom(seed);
     releaseWebKeys();
+    page.watching.reset();
     page.framesMeasured = 0;
+    page.running = true;
     page.mode = mode;
     page.panel.paused = 0;
     page.error.clear();
@@ -291,24 +305,29 @@ int ringmote_play(uint32_t seed, int traced)
     return 1;
 }
 
-// Watches the recording (or key script) at path; a seed of the page's own, if any, wins over its own.
+// Watches the recording (or key script) at path with the window's controls; a seed of the
+// page's own, if any, wins over its own. Traced, each frame is written the first time it is played.
 int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
     page.computer.reset();
     page.sides = ComputerSides{};
-    page.watching.reset();
-    Watching& watching = page.watching.emplace();
-    if (!loadScript(path, watching.script))
+    KeyScript script;
+    if (!loadScript(path, script))
         return 0;
-    if (!hasSeed && !watching.script.seed) {
+    if (!hasSeed && !script.seed) {
         page.error = "the recording names no seed ('# seed N'): give one with ?seed=N";
         return 0;
     }
-    if (!startRun(Mode::watching, hasSeed ? seed : *watching.script.seed, watching.platform(), traced != 0))
+    const uint32_t runSeed = hasSeed ? seed : *script.seed;
+    if (!startRun(Mode::watching, runSeed, webPlatform(), traced != 0))
         return 0;
-    runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+    Watching& watching = page.watching.emplace(std::move(script));
+    watching.playback.emplace(webPlatform(), watching.script, page.traceLog ? &*page.traceLog : nullptr);
+    watching.playback->begin();
+    fillPanel();
+    runEveryFrame(watchedPeriod, nullptr, framePeriodMs);
     return 1;
 }
 
@@ -395,6 +414,12 @@ const char* ringmote_run_trace()
 const char* ringmote_error()
 {
     return page.error.c_str();
+}
+
+// What the window's caption would say: while watching, the frame, paused, the speed.
+const char* ringmote_caption()
+{
+    return webCaption().c_str();
 }
 
 const int32_t* ringmote_panel()

@@ -8,7 +8,9 @@ Cases:
   page    the page loads with both players at their places; keys pressed move the first
           player's head; "New match" starts a new match; Escape ends the game; the
           browser's recording replayed by ringmote-replay gives the browser's own trace
-  watch   a recording made outside the browser, watched in the page, plays the same game
+  watch   a recording made outside the browser, watched in the page, plays the same game; the
+          window's controls work it (Space pauses, Right jumps 5 s, Up speeds up, Home goes back
+          to the start, the last frame is held until Escape) and its trace stays the run's own
   computer  the page's test mode with ?computer= gives ringmote-replay's trace with --computer, for
           several seeds, levels and sides; a live game against the computer records its keys
           and replays to its own trace
@@ -355,6 +357,42 @@ def case_watch(browser, server, source, replay_tool, scratch):
     status = browser.evaluate("document.getElementById('status').textContent")
     check("has ended" in status, f"after the recording the page says: {status}")
     print(f"{frames} watched frames equal to ringmote-replay's")
+
+    # The controls, on a longer recording.
+    frames = 700
+    entries = [line for line in (source / f"tests/golden/keys/{keys}").read_text().splitlines()
+               if line.strip() and not line.startswith("#") and int(line.split()[0]) <= frames]
+    recording = "\n".join(["# ringmote recording", f"# seed {seed}", *entries, f"# frames {frames}"]) + "\n"
+    (Path(server_folder(server)) / "long.rec").write_text(recording)
+    browser.open(server.url("watch=long.rec&trace=1"))
+    wait_until("30 frames", lambda: browser.panel()[3] >= 30, 30)
+    space = ("Space", " ", 32)
+    browser.press(*space)
+    wait_until("the pause", lambda: "paused" in browser.evaluate("text(Module._ringmote_caption())"), 10)
+    check(frames_stand_still(browser, 0.5), "frames ran while the watching was paused")
+    paused_at = browser.panel()[3]
+    browser.press("ArrowRight", "ArrowRight", 39)
+    wait_until("the jump", lambda: browser.panel()[3] == paused_at + 150, 10)
+    check(frames_stand_still(browser, 0.3), "the jump resumed the playing")
+    browser.press(*space)
+    for _ in range(3):  # a press a period: presses of one key between two periods count once
+        browser.press("ArrowUp", "ArrowUp", 38)
+        time.sleep(0.1)
+    wait_until("8x", lambda: "8x" in browser.evaluate("text(Module._ringmote_caption())"), 10)
+    before, started = browser.panel()[3], time.monotonic()
+    wait_until("the end of the recording", lambda: browser.panel()[0] == 4 and browser.panel()[16] == 1, 30)
+    rate = (frames - before) / (time.monotonic() - started)
+    check(rate > 60, f"at 8x only {rate:.0f} frames a second")
+    check(frames_stand_still(browser, 0.3) and browser.panel()[3] == frames, "the last frame is not held")
+    browser.press("Home", "Home", 36)
+    wait_until("the start again", lambda: browser.panel()[3] < 20 and browser.panel()[0] == 2, 10)
+    browser.press(*ESCAPE)
+    wait_until("the end of watching", lambda: browser.panel()[0] == 4 and browser.panel()[16] == 0, 10)
+    watched = browser.evaluate("text(Module._ringmote_run_trace())")
+    check(watched == replay_trace(replay_tool, recording, scratch),
+          "after the jumps the watched trace differs from ringmote-replay's")
+    print(f"controls: paused, jumped {paused_at} -> {paused_at + 150}, 8x at {rate:.0f} frames a second, "
+          f"held the end, back to the start; the trace is the run's own")
 
 
 def server_folder(server):

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <string>
 
 // The keys and close requests the page has handed over, the clock and the flip.
 // Not paced: runEveryFrame paces the frames.
@@ -35,3 +36,6 @@ double webMilliseconds();
 // the frames back to back, still returning to the browser between calls.
 void runEveryFrame(void (*frame)(void*), void* argument, uint32_t periodMs);
 void stopFrames();
+
+// The caption the game last set (setCaption): the window's title, which the page shows its own way.
+const std::string& webCaption();
