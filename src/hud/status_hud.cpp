@@ -19,8 +19,9 @@ Platform StatusHud::platform()
 
 FrameInput StatusHud::readInput(const GameState& watched)
 {
-    const FrameInput input = inner.readInput(inner.context, watched);
+    // Noted first: a platform inside may show the picture again while it reads (the pause).
     watchedGame = &watched;
+    const FrameInput input = inner.readInput(inner.context, watched);
     if (toggle != nullptr && toggle())
         shown = !shown;
     return input;
