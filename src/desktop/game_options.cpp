@@ -44,7 +44,7 @@ bool takeJoinAddress(const char* value, GameOptions& options, std::string& error
     return true;
 }
 
-enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys };
+enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys, palette, markers, resultScreen };
 
 constexpr OptionRow gameOptionTable[] = {
     {"--seed", OptionValue::required, false, seed},
@@ -59,6 +59,9 @@ constexpr OptionRow gameOptionTable[] = {
     {"--host", OptionValue::optional, false, host},
     {"--join", OptionValue::required, false, join},
     {"--keys", OptionValue::required, false, keys},
+    {"--palette", OptionValue::required, false, palette},
+    {"--markers", OptionValue::none, false, markers},
+    {"--result-screen", OptionValue::none, false, resultScreen},
 };
 
 // Takes the option just read; false with error set when it is refused.
@@ -100,6 +103,18 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
         case join:
             options.role = OnlineRole::join;
             return takeJoinAddress(value, options, error);
+        case palette:
+            options.palette = value == nullptr ? nullptr : findPalette(value);
+            if (options.palette != nullptr)
+                return true;
+            error = "--palette takes one of " + paletteNames() + (value == nullptr ? "" : ", not " + quoted(value));
+            return false;
+        case markers:
+            options.markers = true;
+            return true;
+        case resultScreen:
+            options.resultScreen = true;
+            return true;
     }
     return true;
 }
@@ -123,6 +138,8 @@ bool checkCombination(const OptionReader& reader, const GameOptions& options, st
         error = "--keys plays the local player of a network game: it needs --host or --join";
     else if (online && options.computer.any())
         error = role + " and --computer cannot be used together";
+    else if (online && reader.seen(resultScreen))
+        error = role + " and --result-screen cannot be used together";
     else
         return true;
     return false;
@@ -154,6 +171,8 @@ std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
+           "                [--palette NAME] [--markers] [--result-screen]\n"
+
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --help | --version\n"
@@ -166,6 +185,8 @@ std::string gameUsage()
            "  Space      with --computer 2, the first player's key too\n"
            "  Escape     end the program\n"
            "  H          show or hide the status overlay\n"
+           "  P          pause and play on (losing the window's focus pauses too)\n"
+           "  F11        fullscreen and back; so does Alt+Return\n"
            "Closing the window ends the current match and starts a new one. Online,\n"
            "Space, 1 and Return alike are your key.\n"
            "\n"
@@ -180,6 +201,10 @@ std::string gameUsage()
            "  --host [PORT]         wait for a player on UDP port PORT (default 24642)\n"
            "  --join HOST[:PORT]    join the game waiting at HOST, as the second player\n"
            "  --keys FILE           with --host or --join: play your side from a key script\n"
+           "  --palette NAME        show the players in classic or colour-blind colours\n"
+           "  --markers             ring each head and tag it with the player's number\n"
+           "  --result-screen       name the winner; a new press after 2 s starts the next\n"
+
            "  --help                print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"

@@ -1,10 +1,12 @@
 #pragma once
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
-//            [--computer 1|2|both[:easy|normal|hard]]...
+//            [--computer 1|2|both[:easy|normal|hard]]... [--palette NAME] [--markers]
+//            [--result-screen]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "computer/computer_sides.h"
+#include "hud/palette.h"
 #include "netgame/online_options.h"
 
 #include <cstdint>
@@ -23,6 +25,10 @@ struct GameOptions {
     std::string joinHost;               // --join: the host's name or IPv4 address
     uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join: the host's
     std::string keysPath;               // empty: the local player plays from the keyboard
+    // Shown over the picture only: the game, its trace and its recording are the same without them.
+    const Palette* palette = nullptr;  // none: the settings' choice, or else the game's own colours
+    bool markers = false;              // a ring and the player's number on each head
+    bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };
