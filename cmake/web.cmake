@@ -11,7 +11,7 @@ set_target_properties(ringmote PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY 
 set(exported
   _ringmote_play _ringmote_watch _ringmote_test _ringmote_stop _ringmote_trace _ringmote_run_trace _ringmote_recording _ringmote_error
   _ringmote_panel _ringmote_frame_times _ringmote_key _ringmote_close_request _ringmote_run_frame
-  _ringmote_computer _ringmote_attract _ringmote_pause _ringmote_caption
+  _ringmote_computer _ringmote_attract _ringmote_pause _ringmote_caption _ringmote_show
   _malloc _free)
 list(JOIN exported "," exported)
 target_link_options(ringmote PRIVATE

@@ -122,6 +122,8 @@ function computerSides() {
 // computer, Space and either player's key all play that person's side.
 function keysFor(sides) {
   const keys = { Escape: 27 };
+  // H shows and hides the status overlay, unless it is a player's key.
+  keys.KeyH = 104;
   keys[page.settings.keys[0]] = playerCodes[0];
   keys[page.settings.keys[1]] = playerCodes[1];
   if (sides === 1 || sides === 2) {
@@ -142,6 +144,28 @@ function keyName(code) {
   return code.replace(/^Numpad(.+)$/, 'keypad $1').replace(/([a-z])([A-Z])/g, '$1 $2');
 }
 
+// A key's name in the game's own font, which has capitals and no arrows.
+function keyHint(code) {
+  const names = { Enter: 'RETURN', ArrowLeft: 'LEFT ARROW', ArrowRight: 'RIGHT ARROW', ArrowUp: 'UP ARROW',
+    ArrowDown: 'DOWN ARROW' };
+  return names[code] || keyName(code).toUpperCase();
+}
+
+// How the next run is shown over the game's picture: the palette (?palette= or the settings'),
+// and, from the title screen or when the address asks (?markers=1, ?result-screen=1), the
+// head markers and the result screen. False, the reason in ringmote_error(), for a bad palette.
+function chooseLook(fromTitle, computer) {
+  const palette = params.get('palette') || page.settings.palette;
+  const markers = fromTitle || params.get('markers') === '1';
+  const results = fromTitle || params.get('result-screen') === '1';
+  const sides = computer.map((value) => value.split(':')[0]);
+  const keys = sides.includes('1') ? [page.settings.keys[1], 'Space']
+    : sides.includes('2') ? [page.settings.keys[0], 'Space'] : page.settings.keys;
+  const hint = `PRESS ${keys.map(keyHint).join(' OR ')} OR TOUCH THE SCREEN FOR THE NEXT MATCH`;
+  return withString(palette, (name) => withString(hint, (words) =>
+    Module._ringmote_show(name, markers ? 1 : 0, results ? 1 : 0, words))) !== 0;
+}
+
 // Starts a game: the computer playing whom `computer` names (values of --computer); from
 // the title screen, Escape comes back to it.
 function startGame(computer, fromTitle) {
@@ -149,7 +173,8 @@ function startGame(computer, fromTitle) {
   hideTitle();
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
   page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
-  if (!chooseComputer(computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
+  page.resultScreen = fromTitle || params.get('result-screen') === '1';
+  if (!chooseComputer(computer) || !chooseLook(fromTitle, computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
     setStatus('Cannot start the game: ' + text(Module._ringmote_error()));
     page.run = '';
     return;
@@ -194,7 +219,7 @@ function watch(name, contents, fromTitle = false) {
   // Under its own name, so that what the reader says about it names the file.
   const path = writeFile('/' + (name.split('/').pop().replace(/[^A-Za-z0-9._-]/g, '_') || 'recording'), contents);
   const hasSeed = page.fixedSeed !== undefined;
-  const watching = withString(path, (pointer) => Module._ringmote_watch(pointer, hasSeed ? 1 : 0,
+  const watching = chooseLook(fromTitle, []) && withString(path, (pointer) => Module._ringmote_watch(pointer, hasSeed ? 1 : 0,
     hasSeed ? page.fixedSeed : 0, params.get('trace') === '1' ? 1 : 0));
   if (!watching) {
     const why = `Cannot watch ${name}: ` + text(Module._ringmote_error());
@@ -209,7 +234,7 @@ function watch(name, contents, fromTitle = false) {
   }
   page.run = 'watch';
   page.game = { fromTitle, name };
-  page.keys = watchKeys;
+  page.keys = { ...watchKeys, KeyH: 104 };
   page.endedBy = `The recording ${name} has ended. Play again to play.`;
   setStatus(`Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
@@ -227,6 +252,7 @@ function showTitle(message = '') {
   page.keys = {};
   page.game = undefined;
   page.run = 'attract';
+  chooseLook(true, ['both']);
   Module._ringmote_attract(clockSeed());
   showButtons(Mode.attract);
   byId('game').hidden = true;
@@ -317,7 +343,9 @@ function afterFrame() {
     showButtons(Mode.ended);
     setStatus((error ? error + ' ' : '') + page.endedBy + (kept ? ' ' + kept : ''));
   } else if (values[Panel.state] === State.winner && values[Panel.mode] === Mode.playing) {
-    setStatus(`Player ${values[Panel.winner] + 1} wins. Either player's key starts the next match.`);
+    setStatus(`Player ${values[Panel.winner] + 1} wins. ` + (page.resultScreen
+      ? "After two seconds a fresh press of a player's key starts the next match."
+      : "Either player's key starts the next match."));
   } else if (values[Panel.mode] === Mode.playing) {
     setStatus(`Playing, seed ${page.seed}.`);
   } else if (values[Panel.mode] === Mode.watching) {

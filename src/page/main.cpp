@@ -7,6 +7,9 @@
 #include "computer/computer_sides.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
+#include "hud/palette.h"
+#include "hud/result_screen.h"
+#include "hud/status_hud.h"
 #include "loop/game_loop.h"
 #include "loop/snapshot.h"
 #include "match/match.h"
@@ -88,6 +91,15 @@ struct Watching {
     std::optional<Playback> playback;
 };
 
+// How the page's runs are shown over the game's picture (never in what the rules read):
+// the palette, the head markers, and the result screen with what starts the next match.
+struct Look {
+    const Palette* palette = &classicPalette();
+    bool markers = false;
+    bool resultScreen = false;
+    std::string nextMatch;
+};
+
 struct Page {
     Mode mode = Mode::idle;
     bool running = false;  // a run goes on, its frames coming
@@ -96,6 +108,10 @@ struct Page {
     ComputerSides nextSides;  // whom the computer plays in the next game or test the page starts
     ComputerSides sides;      // whom it plays in this run
     std::optional<ComputerInput> computer;
+    Look look;
+    ResultScreen result;
+    std::optional<ResultScreenInput> resultInput;
+    std::optional<StatusHud> hud;
     std::optional<Recorder> recorder;
     std::optional<Watching> watching;
     std::optional<TestRun> test;
@@ -170,6 +186,36 @@ void endCurrentRun()
 {
     if (page.running)
         finishGame();
+}
+
+// The result screen's filter around `base`, when the look asks for it: before the recorder,
+// so that a recording holds the keys the rules saw.
+Platform withResultScreen(const Platform& base)
+{
+    page.resultInput.reset();
+    page.result = ResultScreen{};
+    if (!page.look.resultScreen)
+        return base;
+    return page.resultInput.emplace(base, page.result).platform();
+}
+
+// What is shown over the picture, around `base` (outermost, so that every platform inside
+// sees the screen as the rules left it); timed, the result screen says when a key starts the next match.
+Platform shownOver(const Platform& base, bool timed)
+{
+    StatusHud& hud = page.hud.emplace(base, false, [] { return webPressedInLastDrain(keyStatusOverlay); });
+    hud.setPalette(*page.look.palette);
+    hud.showHeadMarkers(page.look.markers);
+    if (page.look.resultScreen) {
+        ResultWords words;
+        for (int i = 0; i < playerCount; ++i)
+            if (page.sides.plays[i])
+                words.name[i] = "COMPUTER";
+        words.nextMatch =
+            page.sides.plays[0] && page.sides.plays[1] ? "THE NEXT MATCH STARTS BY ITSELF" : page.look.nextMatch;
+        hud.showResults(words, timed ? &page.result : nullptr);
+    }
+    return hud.platform();
 }
 
 // The computer's keys, when it plays, in place of `base`'s for its players.
@@ -286,13 +332,29 @@ int ringmote_computer(const char* value)
     return value[0] == '\0' ? 1 : 0;
 }
 
+// How the runs started from now on are shown: the palette by name (as --palette takes it),
+// the head markers, and the result screen, whose last line says what starts the next match
+// (upper case: the game's font has capitals only). Returns 0, with ringmote_error()
+// saying why, for a palette it does not know, which leaves the look as it was.
+int ringmote_show(const char* palette, int markers, int resultScreen, const char* nextMatch)
+{
+    const Palette* chosen = findPalette(palette);
+    if (chosen == nullptr) {
+        page.error = "the palette is one of " + paletteNames() + ", not '" + std::string(palette) + "'";
+        return 0;
+    }
+    page.look =
+        Look{.palette = chosen, .markers = markers != 0, .resultScreen = resultScreen != 0, .nextMatch = nextMatch};
+    return 1;
+}
+
 // A live game from the seed, recorded as it is played, the computer playing whom
 // ringmote_computer named; traced, its trace is ringmote_run_trace().
 int ringmote_play(uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
-    page.recorder.emplace(withComputer(webPlatform(), page.nextSides, seed));
+    page.recorder.emplace(withResultScreen(withComputer(webPlatform(), page.nextSides, seed)));
     std::string error;
     if (!page.recorder->create(recordingPath, seed, error)) {
         page.error = error;
@@ -301,6 +363,7 @@ int ringmote_play(uint32_t seed, int traced)
     }
     if (!startRun(Mode::playing, seed, page.recorder->platform(), traced != 0))
         return 0;
+    page.platform = shownOver(page.platform, true);
     runEveryFrame(pagedFrame, nullptr, framePeriodMs);
     return 1;
 }
@@ -324,7 +387,8 @@ int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
     if (!startRun(Mode::watching, runSeed, webPlatform(), traced != 0))
         return 0;
     Watching& watching = page.watching.emplace(std::move(script));
-    watching.playback.emplace(webPlatform(), watching.script, page.traceLog ? &*page.traceLog : nullptr);
+    watching.playback.emplace(shownOver(webPlatform(), false), watching.script,
+                              page.traceLog ? &*page.traceLog : nullptr);
     watching.playback->begin();
     fillPanel();
     runEveryFrame(watchedPeriod, nullptr, framePeriodMs);
@@ -364,8 +428,9 @@ int ringmote_attract(uint32_t seed)
     endCurrentRun();
     page.recorder.reset();
     const ComputerSides both{.plays = {true, true}, .level = {ComputerLevel::normal, ComputerLevel::normal}};
-    if (!startRun(Mode::attract, seed, withComputer(webPlatform(), both, seed), false))
+    if (!startRun(Mode::attract, seed, withResultScreen(withComputer(webPlatform(), both, seed)), false))
         return 0;
+    page.platform = shownOver(page.platform, true);
     runEveryFrame(pagedFrame, nullptr, framePeriodMs);
     return 1;
 }

@@ -28,6 +28,10 @@ Cases:
   settings  a player's key chosen on the settings panel (P refused) is kept across visits and
           plays; faulty stored settings are named and the defaults used without rewriting them;
           a full storage or one that refuses leaves every kept match whole and says so
+  look    the colour-blind palette and the head markers change the picture shown (orange and blue
+          heads, no red or green) and not the game: the recording replays to the page's trace; the
+          result screen holds a key pressed at the win for at least two seconds and past them,
+          until a fresh press, and that run's recording replays to its trace
   layout  on a 390x844 phone and a 768x1024 tablet, upright and on their side, the whole screen
           shows inside the viewport, fitting its width (or height), and nothing scrolls sideways
 
@@ -557,6 +561,71 @@ def case_touch(browser, server, source, replay_tool, scratch):
     print(f"two fingers gave {entries}; against the computer the finger held the first player's key")
 
 
+def colour_counts(browser, boxes, colours, tolerance=12):
+    """For each box of screen pixels, how many pixels of the screenshot are within tolerance of each colour."""
+    left, top, scale, ratio = browser.evaluate(
+        "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+        " return [r.left, r.top, r.width / 1024, window.devicePixelRatio]; })()")
+    shot = base64.b64decode(browser.call("Page.captureScreenshot", format="png")["data"])
+    width, _, channels, pixels = decode_png(shot)
+    counts = []
+    for x0, y0, x1, y1 in boxes:
+        found = [0] * len(colours)
+        for sy in range(int((top + y0 * scale) * ratio), int((top + y1 * scale) * ratio)):
+            for sx in range(int((left + x0 * scale) * ratio), int((left + x1 * scale) * ratio)):
+                at = (sy * width + sx) * channels
+                pixel = pixels[at:at + 3]
+                for i, colour in enumerate(colours):
+                    found[i] += all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+        counts.append(found)
+    return counts
+
+
+def case_look(browser, server, source, replay_tool, scratch):
+    # Seed 5's first match sweeps in blue, so its field has no orange, red or green.
+    browser.open(server.url("seed=5&trace=1&palette=colour-blind&markers=1&result-screen=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    time.sleep(1)
+    orange, blue, red, green, white = (215, 125, 0), (20, 60, 170), (100, 0, 0), (0, 100, 0), (255, 255, 255)
+    (first, second) = colour_counts(browser, [near(p) for p in HEAD_START], [orange, blue, red, green, white], 6)
+    check(first[0] > 20 and second[1] > 20, f"the heads are not orange and blue: {first} {second}")
+    check(first[2] == first[3] == second[2] == second[3] == 0, f"red or green still shows: {first} {second}")
+    check(first[4] > 10 and second[4] > 10, f"no white of the markers near the heads: {first} {second}")
+    browser.key("Digit1", "1", 49, True)
+    time.sleep(0.5)
+    browser.key("Digit1", "1", 49, False)
+    finish_and_replay(browser, replay_tool, scratch, "the colour-blind palette with markers")
+
+    # Seed 1 with no key: the first player wins in frame 614, as it does with Return held from any
+    # frame of 605 to 613. Return held through the win, and for three seconds, starts nothing; a
+    # fresh press after it does.
+    browser.open(server.url("seed=1&trace=1&result-screen=1"))
+    wait_until("frame 606", lambda: browser.panel()[3] >= 606, 60)
+    browser.key("Enter", "Enter", 13, True)
+    pressed_at = browser.panel()[3]
+    check(pressed_at <= 612, f"Return came too late, at frame {pressed_at}: the machine is too slow for this check")
+    wait_until("the win", lambda: browser.panel()[1] == 2, 10)
+    won_at = browser.panel()[3]
+    time.sleep(3)
+    values = browser.panel()
+    check(values[1] == 2 and values[3] - won_at >= 66,
+          f"the result screen went by frame {values[3]} (won at {won_at}), Return held through the win")
+    browser.key("Enter", "Enter", 13, False)
+    time.sleep(0.2)
+    browser.key("Enter", "Enter", 13, True)
+    time.sleep(0.1)
+    browser.key("Enter", "Enter", 13, False)
+    wait_until("the next match", lambda: browser.panel()[1] == 1, 10)
+    shown = browser.panel()[3] - won_at
+    recording = finish_and_replay(browser, replay_tool, scratch, "the result screen")
+    entries = [line.split() for line in recording.splitlines() if line and not line.startswith("#")]
+    held = [int(frame) for frame, keys in entries if "R" in keys]
+    check(len(held) == 2 and held[0] < 614 and held[1] > 614 + 66,
+          f"the recording should hold Return before the win and the fresh press after it:\n{recording}")
+    print(f"colour-blind heads shown orange and blue with markers, the game unchanged; the result screen "
+          f"lasted {shown} frames with Return held through the win")
+
+
 def case_layout(browser, server, source, replay_tool, scratch):
     browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
     for width, height, what in [(390, 844, "phone upright"), (844, 390, "phone on its side"),
@@ -772,7 +841,7 @@ def case_settings(browser, server, source, replay_tool, scratch):
 
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
          "taps": case_taps, "touch": case_touch, "layout": case_layout,
-         "offline": case_offline, "title": case_title, "settings": case_settings}
+         "offline": case_offline, "title": case_title, "settings": case_settings, "look": case_look}
 
 
 def main():
