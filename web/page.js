@@ -182,7 +182,7 @@ function startGame(computer, fromTitle) {
   const values = panel();
   page.run = 'play';
   page.game = { computer: [...computer], fromTitle, date: new Date(),
-    winsAtStart: [values[Panel.wins], values[Panel.wins + 1]], kept: false };
+    winsAtStart: [values[Panel.wins], values[Panel.wins + 1]] };
   page.keys = keysFor(computerSides());
   setStatus(`Playing, seed ${page.seed}.`);
   showButtons(Mode.playing);
@@ -208,7 +208,6 @@ function currentMatch() {
 function keepGame() {
   if (!page.game || !page.settings.keep || panel()[Panel.frame] < shortestKept) return '';
   const why = keepMatch(page.storage, currentMatch());
-  page.game.kept = why === '';
   if (why) setNotice(why);
   return why ? '' : 'The game is kept: the title screen\'s "Watch a kept match" lists it.';
 }

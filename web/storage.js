@@ -134,13 +134,14 @@ function storedNames(storage) {
   return names;
 }
 
-// Keeps a match (given without its id) and lets the oldest go beyond keptLimit. Each
+// Keeps a match and lets the oldest go beyond keptLimit; a match of the same id (the
+// same game kept again, further on) is replaced whole. Without an id it gets one. Each
 // match is one item written whole, so a failure (the storage full, or refused) leaves
 // every kept match as it was; nothing is let go to make room. Returns '' or one line
 // saying why the match could not be kept.
 function keepMatch(storage, match) {
   if (storage === null) return 'The browser keeps nothing for this page: the match is not kept.';
-  const kept = { ...match, id: `${Date.parse(match.date)}-${Math.random().toString(36).slice(2, 8)}` };
+  const kept = { ...match, id: match.id || `${Date.parse(match.date)}-${Math.random().toString(36).slice(2, 8)}` };
   try {
     storage.setItem(matchPrefix + kept.id, JSON.stringify(kept));
   } catch (error) {

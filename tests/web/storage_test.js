@@ -99,6 +99,16 @@ test('the newest matches are kept, the oldest let go beyond the limit', () => {
   assert.equal(matches.at(-1).recording, match(5).recording);
 });
 
+test('the same game kept again is replaced, not listed twice', () => {
+  const storage = new FakeStorage();
+  const early = { ...match(1, 300), id: 'game-1' };
+  assert.equal(store.keepMatch(storage, early), '');
+  assert.equal(store.keepMatch(storage, { ...early, frames: 900 }), '');
+  const { matches } = store.listKeptMatches(storage);
+  assert.equal(matches.length, 1);
+  assert.equal(matches[0].frames, 900);
+});
+
 test('storage faults leave every kept match whole', () => {
   const storage = new FakeStorage(1200);
   for (let minute = 0; minute < 3; ++minute) assert.equal(store.keepMatch(storage, match(minute)), '');

@@ -754,6 +754,15 @@ def case_title(browser, server, source, replay_tool, scratch):
     check(browser.panel()[14] == 0, f"the game of two has the computer playing {browser.panel()[14]}")
     browser.evaluate("document.getElementById('to-title').click()")
     wait_until("the title screen from its button", lambda: browser.shown("title") and browser.panel()[0] == 5, 20)
+    # A game left by closing the page is kept as far as it went.
+    kept_before = len(stored_matches(browser))
+    browser.evaluate("document.getElementById('menu-two').click()")
+    wait_until("60 frames", lambda: browser.panel()[3] >= 60, 30)
+    browser.open(server.url(""))
+    wait_until("the title screen", lambda: browser.shown("menu"), 30)
+    kept = stored_matches(browser)
+    check(len(kept) == kept_before + 1 and kept[0]["frames"] >= 60 and kept[0]["computer"] == [],
+          f"the game left by closing the page was not kept: {[(m['frames'], m['computer']) for m in kept]}")
     print(f"title screen: against hard by the keys ({len(live_trace.splitlines())} frames, kept and replayed), "
           f"watched, two players by a click; kept list {kept_matches(browser)}")
 
