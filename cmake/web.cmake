@@ -1,5 +1,6 @@
 # The game in a web page: the same layers compiled by Emscripten into ringmote.js and
-# ringmote.wasm, beside the page (web/index.html, page.js, page.css), in RINGMOTE_WEB_SITE
+# ringmote.wasm, beside the page (web/: index.html, page.js, page.css, the manifest, the
+# service worker and the icons), in RINGMOTE_WEB_SITE
 # (default build-web/): static files that any web server can serve.
 # Configure with `cmake --preset web` (scripts/build-web.sh does).
 set(RINGMOTE_WEB_SITE ${PROJECT_SOURCE_DIR}/build-web CACHE PATH "Where the page and the program go")
@@ -13,6 +14,7 @@ set(exported
   _ringmote_play _ringmote_watch _ringmote_test _ringmote_stop _ringmote_trace _ringmote_run_trace _ringmote_recording _ringmote_error
   _ringmote_panel _ringmote_frame_times _ringmote_key _ringmote_close_request _ringmote_run_frame
   _ringmote_online _ringmote_online_status
+  _ringmote_computer _ringmote_attract _ringmote_pause _ringmote_caption _ringmote_show
   _malloc _free)
 list(JOIN exported "," exported)
 target_link_options(ringmote PRIVATE
@@ -25,6 +27,6 @@ target_link_options(ringmote PRIVATE
   -lwebsocket.js)
 
 # The page itself, copied beside the program.
-foreach(file index.html page.js page.css)
+foreach(file index.html page.js page.css storage.js title.js manifest.webmanifest service-worker.js icon-192.png icon-512.png)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${RINGMOTE_WEB_SITE}/${file} COPYONLY)
 endforeach()

@@ -13,3 +13,17 @@ constexpr uint8_t keySpace = 32;
 
 // The window's close request.
 constexpr int quitEvent = 12;
+
+// Keys that act outside the rules: pausing, the window, the title screen's menus.
+constexpr int keyPause = 112;  // the "P" key
+constexpr int keyBackspace = 8;
+constexpr int keyTab = 9;
+constexpr int keyDelete = 127;
+constexpr int keyUp = 273;
+constexpr int keyDown = 274;
+constexpr int keyRight = 275;
+constexpr int keyLeft = 276;
+constexpr int keyHome = 278;
+constexpr int keyFirstFunction = 282;  // F1
+constexpr int keyFullScreen = 292;     // F11
+constexpr int keyLastFunction = 296;   // F15

@@ -59,7 +59,24 @@ bool takeRoomCode(const char* value, GameOptions& options, std::string& error)
     return false;
 }
 
-enum Option { seed, record, play, trace, lowCpu, hud, computer, host, join, keys, online, room, spectate };
+enum Option {
+    seed,
+    record,
+    play,
+    trace,
+    lowCpu,
+    hud,
+    computer,
+    host,
+    join,
+    keys,
+    online,
+    room,
+    spectate,
+    palette,
+    markers,
+    resultScreen,
+};
 
 constexpr OptionRow gameOptionTable[] = {
     {"--seed", OptionValue::required, false, seed},
@@ -77,6 +94,9 @@ constexpr OptionRow gameOptionTable[] = {
     {"--online", OptionValue::required, false, online},
     {"--room", OptionValue::required, false, room},
     {"--spectate", OptionValue::required, false, spectate},
+    {"--palette", OptionValue::required, false, palette},
+    {"--markers", OptionValue::none, false, markers},
+    {"--result-screen", OptionValue::none, false, resultScreen},
 };
 
 // Takes the option just read; false with error set when it is refused.
@@ -125,6 +145,18 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
             return takeAddress(reader.argument(), value, options, error);
         case room:
             return takeRoomCode(value, options, error);
+        case palette:
+            options.palette = value == nullptr ? nullptr : findPalette(value);
+            if (options.palette != nullptr)
+                return true;
+            error = "--palette takes one of " + paletteNames() + (value == nullptr ? "" : ", not " + quoted(value));
+            return false;
+        case markers:
+            options.markers = true;
+            return true;
+        case resultScreen:
+            options.resultScreen = true;
+            return true;
     }
     return true;
 }
@@ -167,6 +199,8 @@ bool checkCombination(const OptionReader& reader, const GameOptions& options, st
         error = "--keys plays the local player of a network game: it needs --host, --join or --online";
     else if (online && options.computer.any())
         error = role + " and --computer cannot be used together";
+    else if (online && reader.seen(resultScreen))
+        error = role + " and --result-screen cannot be used together";
     else
         return true;
     return false;
@@ -198,6 +232,7 @@ std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
+           "                [--palette NAME] [--markers] [--result-screen]\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE]\n"
@@ -214,6 +249,8 @@ std::string gameUsage()
            "  Space      with --computer 2, the first player's key too\n"
            "  Escape     end the program\n"
            "  H          show or hide the status overlay\n"
+           "  P          pause and play on (losing the window's focus pauses too)\n"
+           "  F11        fullscreen and back; so does Alt+Return\n"
            "Closing the window ends the current match and starts a new one. Online,\n"
            "Space, 1 and Return alike are your key.\n"
            "\n"
@@ -232,6 +269,9 @@ std::string gameUsage()
            "  --room CODE|any       the room to join or watch; any: whoever comes next\n"
            "  --spectate SERVER[:PORT]  watch the match of --room CODE from its start\n"
            "  --keys FILE           online: play your side from a key script\n"
+           "  --palette NAME        show the players in classic or colour-blind colours\n"
+           "  --markers             ring each head and tag it with the player's number\n"
+           "  --result-screen       name the winner; a new press after 2 s starts the next\n"
            "  --help                print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"

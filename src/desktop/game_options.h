@@ -1,12 +1,14 @@
 #pragma once
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
-//            [--computer 1|2|both[:easy|normal|hard]]...
+//            [--computer 1|2|both[:easy|normal|hard]]... [--palette NAME] [--markers]
+//            [--result-screen]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "computer/computer_sides.h"
+#include "hud/palette.h"
 #include "netgame/online_options.h"
 
 #include <cstdint>
@@ -26,6 +28,10 @@ struct GameOptions {
     uint16_t port = defaultOnlinePort;  // --host: the port to wait on; --join, --online, --spectate: the one to reach
     std::string keysPath;               // empty: the local player plays from the keyboard
     std::string roomCode;               // --room: a room's code as typed, or "any"
+    // Shown over the picture only: the game, its trace and its recording are the same without them.
+    const Palette* palette = nullptr;  // none: the settings' choice, or else the game's own colours
+    bool markers = false;              // a ring and the player's number on each head
+    bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

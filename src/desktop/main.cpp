@@ -4,6 +4,8 @@
 #include "core/frame_counter.h"
 #include "core/keys.h"
 #include "desktop/game_options.h"
+#include "desktop/pause_gate.h"
+#include "hud/result_screen.h"
 #include "hud/status_hud.h"
 #include "io/quote.h"
 #include "io/refusal.h"
@@ -59,6 +61,27 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
     };
 }
 
+// The palette, the head markers and the result screen the options ask for.
+void showOverThePicture(const GameOptions& options, StatusHud& hud, const ResultScreen& result)
+{
+    if (options.palette != nullptr)
+        hud.setPalette(*options.palette);
+    hud.showHeadMarkers(options.markers);
+    if (!options.resultScreen)
+        return;
+    ResultWords words;
+    for (int i = 0; i < playerCount; ++i)
+        if (options.computer.plays[i])
+            words.name[i] = "COMPUTER";
+    const bool firstByHand = !options.computer.plays[0];
+    const bool secondByHand = !options.computer.plays[1];
+    words.nextMatch = firstByHand && secondByHand ? "PRESS 1 OR RETURN FOR THE NEXT MATCH"
+                      : firstByHand               ? "PRESS 1 OR SPACE FOR THE NEXT MATCH"
+                      : secondByHand              ? "PRESS RETURN FOR THE NEXT MATCH"
+                                                  : "THE NEXT MATCH STARTS BY ITSELF";
+    hud.showResults(words, options.playPath.empty() ? &result : nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,10 +112,17 @@ int main(int argc, char** argv)
 
     // The one person at the keyboard against the computer's second player may press Space.
     const ComputerSides& computerPlays = options.computer;
-    const Platform keyboard = livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]);
+    const Platform liveKeys = livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]);
+    // P pauses a match played live: the gate holds the frame before the computer decides and the recorder writes.
+    PauseGate pause(liveKeys, livePauseKeys());
+    const Platform keyboard = options.playPath.empty() ? pause.platform() : liveKeys;
     // The computer's keys go in before the recorder, so that a recording holds them.
     ComputerInput computer(keyboard, computerPlays, seed);
-    const Platform live = computerPlays.any() ? computer.platform() : keyboard;
+    const Platform played = computerPlays.any() ? computer.platform() : keyboard;
+    // So do the keys the result screen holds back: the recording holds what the rules saw.
+    ResultScreen result;
+    ResultScreenInput resultInput(played, result);
+    const Platform live = options.resultScreen && options.playPath.empty() ? resultInput.platform() : played;
     Recorder recorder(live);
     Platform platform = live;
     if (!options.recordPath.empty())
@@ -110,6 +140,8 @@ int main(int argc, char** argv)
     StatusHud hud(options.playPath.empty() ? platform : live, options.hud,
                   [] { return pressedInLastDrain(keyStatusOverlay); });
     platform = hud.platform();
+    showOverThePicture(options, hud, result);
+    pause.showOn(hud);
     if (!options.recordPath.empty())
         catchStopSignals();
 

@@ -1,6 +1,10 @@
 #include "hud/status_hud.h"
 
+#include "core/geometry.h"
+#include "hud/head_markers.h"
+#include "hud/label.h"
 #include "hud/status_overlay.h"
+#include "platform/video.h"
 #include "platform/wrapped_platform.h"
 
 Platform StatusHud::platform()
@@ -15,8 +19,9 @@ Platform StatusHud::platform()
 
 FrameInput StatusHud::readInput(const GameState& watched)
 {
-    const FrameInput input = inner.readInput(inner.context, watched);
+    // Noted first: a platform inside may show the picture again while it reads (the pause).
     watchedGame = &watched;
+    const FrameInput input = inner.readInput(inner.context, watched);
     if (toggle != nullptr && toggle())
         shown = !shown;
     return input;
@@ -24,14 +29,32 @@ FrameInput StatusHud::readInput(const GameState& watched)
 
 void StatusHud::flip()
 {
-    if (watchedGame != nullptr)
+    if (watchedGame != nullptr) {
         sessionScore.note(*watchedGame);
-    if (!shown || watchedGame == nullptr) {
-        inner.flip(inner.context);
-        return;
+        // The palette first: on the winner screen it recolours the whole screen, which goes back last.
+        showPalette(*palette, *watchedGame, edits);
+        if (markers)
+            drawHeadMarkers(*watchedGame, *palette, edits);
+        if (results)
+            drawResultScreen(*watchedGame, sessionScore, *palette, resultWords, resultTiming, edits);
+        if (shown) {
+            edits.save(statusOverlayArea);
+            drawStatusOverlay(*watchedGame, sessionScore, *palette);
+        }
     }
-    covered.save(statusOverlayArea);
-    drawStatusOverlay(*watchedGame, sessionScore);
+    drawNotice();
     inner.flip(inner.context);
-    covered.restore();
+    edits.restore();
+}
+
+void StatusHud::drawNotice()
+{
+    const uint32_t ink = mapColour(255, 255, 255);
+    const uint32_t panel = mapColour(0, 0, 0);
+    int top = screenCentreY - 60;
+    for (size_t line = 0; line < notice.size(); ++line) {
+        const int scale = line == 0 ? 6 : 2;
+        drawLabel(screenCentreX, top, notice[line], scale, ink, panel, edits);
+        top += line == 0 ? 70 : 26;
+    }
 }

@@ -35,11 +35,17 @@ struct OverlayColours {
     uint32_t player[playerCount];
 };
 
-OverlayColours overlayColours()
+uint32_t mapped(const Rgb& colour)
 {
-    return OverlayColours{mapColour(16, 16, 16),  mapColour(230, 230, 230),
-                          mapColour(64, 64, 64),  mapColour(255, 160, 0),
-                          mapColour(255, 255, 0), {mapColour(230, 50, 50), mapColour(50, 210, 50)}};
+    return mapColour(colour.red, colour.green, colour.blue);
+}
+
+OverlayColours overlayColours(const Palette& palette)
+{
+    return OverlayColours{
+        mapColour(16, 16, 16),  mapColour(230, 230, 230),
+        mapColour(64, 64, 64),  mapColour(255, 160, 0),
+        mapColour(255, 255, 0), {mapped(palette.players[0].overlay), mapped(palette.players[1].overlay)}};
 }
 
 void fillBox(int left, int top, int width, int height, uint32_t colour)
@@ -99,9 +105,9 @@ OverlayPoint chargedMarkPoint(int player)
     return OverlayPoint{statusOverlayArea.x + chargedLeft + lineHeight / 2, lineTop(player) + lineHeight / 2};
 }
 
-void drawStatusOverlay(const GameState& game, const SessionScore& score)
+void drawStatusOverlay(const GameState& game, const SessionScore& score, const Palette& palette)
 {
-    const OverlayColours colours = overlayColours();
+    const OverlayColours colours = overlayColours(palette);
     fillBox(statusOverlayArea.x, statusOverlayArea.y, statusOverlayArea.width, statusOverlayArea.height, colours.panel);
     if (game.players != nullptr)
         for (int index = 0; index < playerCount; ++index)

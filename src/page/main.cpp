@@ -1,9 +1,15 @@
 // The game in a web page. The page's script calls the functions below: play a
 // game (recorded as it goes, so that it can be downloaded), watch a recording,
-// or run a key script unpaced and collect its trace. The game itself runs as in
-// the window, one frame per call of the page's timer.
+// or run a key script unpaced and collect its trace; the computer may play either
+// side or both. The game itself runs as in the window, one frame per call of the
+// page's timer.
+#include "computer/computer_input.h"
+#include "computer/computer_sides.h"
 #include "core/frame_counter.h"
 #include "core/random.h"
+#include "hud/palette.h"
+#include "hud/result_screen.h"
+#include "hud/status_hud.h"
 #include "loop/game_loop.h"
 #include "loop/snapshot.h"
 #include "match/match.h"
@@ -13,10 +19,10 @@
 #include "platform/web/web_platform.h"
 #include "replay/key_script.h"
 #include "replay/recorder.h"
-#include "replay/script_input.h"
 #include "replay/scripted_run.h"
 #include "replay/trace_log.h"
 #include "replay/trace_sink.h"
+#include "watch/playback.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +32,9 @@
 
 namespace {
 
-// What the page is doing; the page reads it from the panel.
-enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4, online = 5 };
+// What the page is doing; the page reads it from the panel. The attract mode is the
+// computer playing itself behind the title screen: neither recorded nor scored.
+enum class Mode : int32_t { idle = 0, playing = 1, watching = 2, testing = 3, ended = 4, attract = 5, online = 6 };
 
 // Where the page's files live in the browser's in-memory file system.
 constexpr const char* recordingPath = "/game.rec";
@@ -49,9 +56,12 @@ struct Panel {
     int32_t charged[playerCount] = {};
     int32_t alive[playerCount] = {};
     int32_t wins[playerCount] = {};  // matches won since the page opened, in played games
+    int32_t computer = 0;            // the players the computer plays: 1 the first, 2 the second, 3 both
+    int32_t paused = 0;
+    int32_t holding = 0;  // a watched recording has ended, its last frame held for the viewer's controls
 };
-// The page reads the panel as 14 consecutive 32-bit integers, in the order above.
-static_assert(sizeof(Panel) == 14 * sizeof(int32_t));
+// The page reads the panel as 17 consecutive 32-bit integers, in the order above.
+static_assert(sizeof(Panel) == 17 * sizeof(int32_t));
 
 // A key script run without pacing, its trace lines collected as ringmote-replay prints them.
 struct TestRun {
@@ -75,33 +85,35 @@ struct TestRun {
     TraceSink traceSink;
 };
 
-// A recording played at the game's pace; it ends with its run's last frame.
-class Watching {
-public:
-    KeyScript script;
+// A recording watched with the window's controls: pause, jumps, speed.
+struct Watching {
+    explicit Watching(KeyScript&& recording) : script(std::move(recording)) {}
 
-    Platform platform()
-    {
-        Platform platform = webPlatform();
-        platform.context = this;
-        platform.readInput = [](void* self, const GameState&) {
-            return static_cast<Watching*>(self)->input.inputAt(frameCounter);
-        };
-        platform.afterFlip = [](void* self, const GameState&) {
-            const Watching& watching = *static_cast<Watching*>(self);
-            return !watching.script.lastFrame || frameCounter < *watching.script.lastFrame;
-        };
-        return platform;
-    }
+    const KeyScript script;
+    std::optional<Playback> playback;
+};
 
-private:
-    ScriptInput input{script};
+// How the page's runs are shown over the game's picture (never in what the rules read):
+// the palette, the head markers, and the result screen with what starts the next match.
+struct Look {
+    const Palette* palette = &classicPalette();
+    bool markers = false;
+    bool resultScreen = false;
+    std::string nextMatch;
 };
 
 struct Page {
     Mode mode = Mode::idle;
+    bool running = false;  // a run goes on, its frames coming
     GameState game;
     Platform platform{};
+    ComputerSides nextSides;  // whom the computer plays in the next game or test the page starts
+    ComputerSides sides;      // whom it plays in this run
+    std::optional<ComputerInput> computer;
+    Look look;
+    ResultScreen result;
+    std::optional<ResultScreenInput> resultInput;
+    std::optional<StatusHud> hud;
     std::optional<Recorder> recorder;
     std::optional<Watching> watching;
     std::optional<TestRun> test;
@@ -118,17 +130,25 @@ struct Page {
 Page page;
 bool screenOpen = false;
 
+// The game on screen: the watched recording's, or the page's own.
+const GameState& shownGame()
+{
+    return page.watching && page.watching->playback ? page.watching->playback->game() : page.game;
+}
+
 void fillPanel()
 {
+    const GameState& game = shownGame();
     Panel& panel = page.panel;
     panel.mode = static_cast<int32_t>(page.mode);
-    panel.state = static_cast<int32_t>(page.game.state);
-    panel.winnerIndex = page.game.winnerIndex;
+    panel.state = static_cast<int32_t>(game.state);
+    panel.winnerIndex = game.winnerIndex;
     panel.frame = frameCounter;
+    panel.computer = (page.sides.plays[0] ? 1 : 0) | (page.sides.plays[1] ? 2 : 0);
     for (int i = 0; i < playerCount; ++i) {
-        if (!page.game.players)
+        if (!game.players)
             continue;
-        const Player& player = page.game.players[i];
+        const Player& player = game.players[i];
         panel.damage[i] = player.damageLevel();
         panel.followers[i] = player.getFollowerCount();
         panel.charged[i] = player.charged ? 1 : 0;
@@ -153,6 +173,9 @@ void playOneFrame()
 void finishGame()
 {
     stopFrames();
+    page.running = false;
+    page.panel.paused = 0;
+    page.panel.holding = 0;
     endMatch(page.game);
     if (page.recorder && !page.recorder->finish(frameCounter))
         page.error = page.recorder->error();
@@ -165,6 +188,7 @@ void finishGame()
 void finishOnline()
 {
     stopFrames();
+    page.running = false;
     if (page.online)
         page.online->stop(page.game);
     if (page.onlineWatch)
@@ -179,8 +203,48 @@ void endCurrentRun()
 {
     if (page.mode == Mode::online)
         finishOnline();
-    if (page.mode == Mode::playing || page.mode == Mode::watching || page.mode == Mode::testing)
+    else if (page.running)
         finishGame();
+}
+
+// The result screen's filter around `base`, when the look asks for it: before the recorder,
+// so that a recording holds the keys the rules saw.
+Platform withResultScreen(const Platform& base)
+{
+    page.resultInput.reset();
+    page.result = ResultScreen{};
+    if (!page.look.resultScreen)
+        return base;
+    return page.resultInput.emplace(base, page.result).platform();
+}
+
+// What is shown over the picture, around `base` (outermost, so that every platform inside
+// sees the screen as the rules left it); timed, the result screen says when a key starts the next match.
+Platform shownOver(const Platform& base, bool timed)
+{
+    StatusHud& hud = page.hud.emplace(base, false, [] { return webPressedInLastDrain(keyStatusOverlay); });
+    hud.setPalette(*page.look.palette);
+    hud.showHeadMarkers(page.look.markers);
+    if (page.look.resultScreen) {
+        ResultWords words;
+        for (int i = 0; i < playerCount; ++i)
+            if (page.sides.plays[i])
+                words.name[i] = "COMPUTER";
+        words.nextMatch =
+            page.sides.plays[0] && page.sides.plays[1] ? "THE NEXT MATCH STARTS BY ITSELF" : page.look.nextMatch;
+        hud.showResults(words, timed ? &page.result : nullptr);
+    }
+    return hud.platform();
+}
+
+// The computer's keys, when it plays, in place of `base`'s for its players.
+Platform withComputer(const Platform& base, const ComputerSides& sides, uint32_t seed)
+{
+    page.computer.reset();
+    page.sides = sides;
+    if (!sides.any())
+        return base;
+    return page.computer.emplace(base, sides, seed).platform();
 }
 
 void pagedFrame(void*)
@@ -188,6 +252,23 @@ void pagedFrame(void*)
     playOneFrame();
     if (page.game.state == MatchState::Exit)
         finishGame();
+}
+
+// One period of watching; at the recording's end the page says it has ended, while the
+// controls still work on its last frame until the viewer leaves.
+void watchedPeriod(void*)
+{
+    Playback& playback = *page.watching->playback;
+    const double start = webMilliseconds();
+    const bool goesOn = playback.period();
+    page.frameTimes[page.framesMeasured++ % framesTimed] = webMilliseconds() - start;
+    if (!goesOn) {
+        finishGame();
+        return;
+    }
+    page.mode = playback.atEnd() ? Mode::ended : Mode::watching;
+    page.panel.holding = playback.atEnd() ? 1 : 0;
+    fillPanel();
 }
 
 void testFrames(void*)
@@ -223,8 +304,11 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
     restoreSnapshot(programStart, page.game);
     seedRandom(seed);
     releaseWebKeys();
+    page.watching.reset();
     page.framesMeasured = 0;
+    page.running = true;
     page.mode = mode;
+    page.panel.paused = 0;
     page.error.clear();
     fillPanel();
     return true;
@@ -277,12 +361,42 @@ bool readPageFile(const char* path)
 
 extern "C" {
 
-// A live game from the seed, recorded as it is played; traced, its trace is ringmote_run_trace().
+// Whom the computer plays in the runs started from now on: a value of --computer
+// ("2:hard"), added to those given since the last empty one; "" plays no one.
+// On a bad value returns 0, ringmote_error() saying why, and the computer plays no one.
+int ringmote_computer(const char* value)
+{
+    std::string error;
+    if (value[0] != '\0' && addComputerSide(value, page.nextSides, error))
+        return 1;
+    page.nextSides = ComputerSides{};
+    page.error = error;
+    return value[0] == '\0' ? 1 : 0;
+}
+
+// How the runs started from now on are shown: the palette by name (as --palette takes it),
+// the head markers, and the result screen, whose last line says what starts the next match
+// (upper case: the game's font has capitals only). Returns 0, with ringmote_error()
+// saying why, for a palette it does not know, which leaves the look as it was.
+int ringmote_show(const char* palette, int markers, int resultScreen, const char* nextMatch)
+{
+    const Palette* chosen = findPalette(palette);
+    if (chosen == nullptr) {
+        page.error = "the palette is one of " + paletteNames() + ", not '" + std::string(palette) + "'";
+        return 0;
+    }
+    page.look =
+        Look{.palette = chosen, .markers = markers != 0, .resultScreen = resultScreen != 0, .nextMatch = nextMatch};
+    return 1;
+}
+
+// A live game from the seed, recorded as it is played, the computer playing whom
+// ringmote_computer named; traced, its trace is ringmote_run_trace().
 int ringmote_play(uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
-    page.recorder.emplace(webPlatform());
+    page.recorder.emplace(withResultScreen(withComputer(webPlatform(), page.nextSides, seed)));
     std::string error;
     if (!page.recorder->create(recordingPath, seed, error)) {
         page.error = error;
@@ -291,26 +405,35 @@ int ringmote_play(uint32_t seed, int traced)
     }
     if (!startRun(Mode::playing, seed, page.recorder->platform(), traced != 0))
         return 0;
+    page.platform = shownOver(page.platform, true);
     runEveryFrame(pagedFrame, nullptr, framePeriodMs);
     return 1;
 }
 
-// Watches the recording (or key script) at path; a seed of the page's own, if any, wins over its own.
+// Watches the recording (or key script) at path with the window's controls; a seed of the
+// page's own, if any, wins over its own. Traced, each frame is written the first time it is played.
 int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
-    page.watching.reset();
-    Watching& watching = page.watching.emplace();
-    if (!loadScript(path, watching.script))
+    page.computer.reset();
+    page.sides = ComputerSides{};
+    KeyScript script;
+    if (!loadScript(path, script))
         return 0;
-    if (!hasSeed && !watching.script.seed) {
+    if (!hasSeed && !script.seed) {
         page.error = "the recording names no seed ('# seed N'): give one with ?seed=N";
         return 0;
     }
-    if (!startRun(Mode::watching, hasSeed ? seed : *watching.script.seed, watching.platform(), traced != 0))
+    const uint32_t runSeed = hasSeed ? seed : *script.seed;
+    if (!startRun(Mode::watching, runSeed, webPlatform(), traced != 0))
         return 0;
-    runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+    Watching& watching = page.watching.emplace(std::move(script));
+    watching.playback.emplace(shownOver(webPlatform(), false), watching.script,
+                              page.traceLog ? &*page.traceLog : nullptr);
+    watching.playback->begin();
+    fillPanel();
+    runEveryFrame(watchedPeriod, nullptr, framePeriodMs);
     return 1;
 }
 
@@ -334,10 +457,37 @@ int ringmote_test(const char* path, int hasSeed, uint32_t seed, int32_t frames, 
     }
     TestRun& test = page.test.emplace(frames > 0 ? frames : *script.lastFrame, summary != 0);
     test.script = std::move(script);
-    if (!startRun(Mode::testing, hasSeed ? seed : *test.script.seed, test.platform(), false))
+    const uint32_t runSeed = hasSeed ? seed : *test.script.seed;
+    if (!startRun(Mode::testing, runSeed, withComputer(test.platform(), page.nextSides, runSeed), false))
         return 0;
     runEveryFrame(testFrames, nullptr, 0);
     return 1;
+}
+
+// The computer playing itself behind the title screen, from the seed: not recorded.
+int ringmote_attract(uint32_t seed)
+{
+    endCurrentRun();
+    page.recorder.reset();
+    const ComputerSides both{.plays = {true, true}, .level = {ComputerLevel::normal, ComputerLevel::normal}};
+    if (!startRun(Mode::attract, seed, withResultScreen(withComputer(webPlatform(), both, seed)), false))
+        return 0;
+    page.platform = shownOver(page.platform, true);
+    runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+    return 1;
+}
+
+// Pauses (1) or resumes (0) a game being played: while paused no frame runs, so
+// the recording and the trace are those of the same keys without the pause.
+void ringmote_pause(int paused)
+{
+    if (page.mode != Mode::playing || (paused != 0) == (page.panel.paused != 0))
+        return;
+    page.panel.paused = paused != 0 ? 1 : 0;
+    if (paused != 0)
+        stopFrames();
+    else
+        runEveryFrame(pagedFrame, nullptr, framePeriodMs);
 }
 
 // The viewer's Escape: stops watching, as it ends the program in the window.
@@ -438,6 +588,12 @@ const char* ringmote_run_trace()
 const char* ringmote_error()
 {
     return page.error.c_str();
+}
+
+// What the window's caption would say: while watching, the frame, paused, the speed.
+const char* ringmote_caption()
+{
+    return webCaption().c_str();
 }
 
 const int32_t* ringmote_panel()

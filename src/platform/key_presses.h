@@ -19,10 +19,12 @@ public:
 
     // The frame's keys: each of the game's keys counts as held when the key state
     // says so, or when it went down in this drain even if it is up again.
-    FrameInput withTaps(FrameInput held) const
+    FrameInput withTaps(FrameInput held) const { return withTaps(held, keyFirstPlayer, keyReturn); }
+    // The same, with the players' keys chosen in the settings.
+    FrameInput withTaps(FrameInput held, int firstKey, int secondKey) const
     {
-        held.firstPlayer = held.firstPlayer || pressed(keyFirstPlayer);
-        held.secondPlayer = held.secondPlayer || pressed(keyReturn);
+        held.firstPlayer = held.firstPlayer || pressed(firstKey);
+        held.secondPlayer = held.secondPlayer || pressed(secondKey);
         held.escape = held.escape || pressed(keyEscape);
         return held;
     }

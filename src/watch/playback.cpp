@@ -13,19 +13,8 @@
 
 void Playback::run()
 {
-    cursor.begin();
-    for (;;) {
-        frameStart = platform.ticks(platform.context);
-        const FrameInput own = platform.readInput(platform.context, cursor.game());
-        const bool ending = own.escape || own.closeRequested;
-        const bool moved = runPeriod(takeKeys());
-        if (moved) {
-            platform.flip(platform.context);
-            showCaption();
-        }
-        // The viewer's ending, like the recording's Escape, takes effect after this period's frame.
-        if (ending || cursor.exited() || cursor.traceFailed())
-            return;
+    begin();
+    while (period()) {
         if (!platform.paced)
             continue;
         if (moved)
@@ -33,6 +22,25 @@ void Playback::run()
         else  // paused, or holding the last frame: nothing to time
             std::this_thread::sleep_for(std::chrono::milliseconds(framePeriodMs));
     }
+}
+
+void Playback::begin()
+{
+    cursor.begin();
+}
+
+bool Playback::period()
+{
+    frameStart = platform.ticks(platform.context);
+    const FrameInput own = platform.readInput(platform.context, cursor.game());
+    const bool ending = own.escape || own.closeRequested;
+    moved = runPeriod(takeKeys());
+    if (moved) {
+        platform.flip(platform.context);
+        showCaption();
+    }
+    // The viewer's ending, like the recording's Escape, takes effect after this period's frame.
+    return !(ending || cursor.exited() || cursor.traceFailed());
 }
 
 bool Playback::runPeriod(const ViewerKeys& keys)

@@ -32,6 +32,15 @@ public:
     // Plays the recording after start-up, until the viewer or the recording ends it.
     void run();
 
+    // The same, one period at a time, for a caller that paces the periods itself
+    // (the page's timer): begin() once after start-up, then period() every 33 ms
+    // until it returns false, the playback having ended.
+    void begin();
+    bool period();
+    // The recording has been played to its end: its Escape, or its last frame, which
+    // is held until the viewer ends the playback or jumps back.
+    bool atEnd() const { return cursor.atEnd(); }
+
     // The frame shown last.
     int64_t frame() const { return cursor.frame(); }
     const std::string& caption() const { return shownCaption; }
@@ -49,6 +58,7 @@ private:
     RecordingCursor cursor;
     WatchControls controls;
     int periodsShown = 0;  // periods the current frame has been on screen, below 1x
+    bool moved = false;
     std::string shownCaption;
 };
 

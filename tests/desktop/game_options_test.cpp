@@ -165,6 +165,11 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--online", "a", "--room", "7K3M9QXU"}, "--room takes a room's code"},
         {{"--online", "a", "--room", "7K3M9"}, "'7K3M9'"},
         {{"--join", "a", "--room", "7K3M9QXZ"}, "--room names a room on a server"},
+        {{"--palette"}, "--palette takes one of classic, colour-blind"},
+        {{"--palette", "deuteranope"}, "not 'deuteranope'"},
+        {{"--palette", "classic", "--palette", "classic"}, "--palette given twice"},
+        {{"--markers", "--markers"}, "--markers given twice"},
+        {{"--join", "a", "--result-screen"}, "--join and --result-screen"},
     };
     for (const auto& [args, named] : bads) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -206,12 +211,53 @@ TEST(GameOptions, ComputerPlaysOnePlayerOrBothAtALevel)
     }
 }
 
+TEST(GameOptions, WhatIsShownOverThePicture)
+{
+    Parsed p = parse({"--palette", "colour-blind", "--markers", "--result-screen"});
+    ASSERT_EQ(p.command, GameCommand::play) << p.error;
+    EXPECT_EQ(p.options.palette, &colourBlindPalette());
+    EXPECT_TRUE(p.options.markers);
+    EXPECT_TRUE(p.options.resultScreen);
+    p = parse({});
+    EXPECT_EQ(p.options.palette, nullptr);  // the settings' choice
+    EXPECT_FALSE(p.options.markers || p.options.resultScreen);
+    for (const std::vector<std::string>& good : std::vector<std::vector<std::string>>{
+             {"--play", "a.rec", "--palette", "color-blind"},
+             {"--host", "--palette", "colour-blind", "--markers"},
+         }) {
+        SCOPED_TRACE(::testing::PrintToString(good));
+        p = parse(good);
+        EXPECT_EQ(p.command, GameCommand::play) << p.error;
+    }
+}
+
 TEST(GameOptions, HelpNamesEveryOptionAndTheKeys)
 {
     const std::string usage = gameUsage();
-    for (const char* named : {"--seed N", "--record FILE", "--play FILE", "--trace FILE", "--low-cpu", "--hud",
-                              "--computer", "--help", "--version", "--host [PORT]", "--join HOST[:PORT]", "--keys FILE",
-                              "24642", "Space", "Escape", "H ", "Return", "Exit status"})
+    for (const char* named : {"--seed N",
+                              "--record FILE",
+                              "--play FILE",
+                              "--trace FILE",
+                              "--low-cpu",
+                              "--hud",
+                              "--computer",
+                              "--help",
+                              "--version",
+                              "--host [PORT]",
+                              "--join HOST[:PORT]",
+                              "--keys FILE",
+                              "24642",
+                              "Space",
+                              "Escape",
+                              "H ",
+                              "Return",
+                              "Exit status",
+                              "--palette NAME",
+                              "--markers",
+                              "--result-screen",
+                              "P ",
+                              "F11",
+                              "Alt+Return"})
         EXPECT_NE(usage.find(named), std::string::npos) << named;
     // Every line fits an 80-column terminal.
     size_t start = 0;

@@ -1,10 +1,10 @@
 // The status overlay's pieces: the session's score, the panel's bars, numbers
-// and marks, and the covered pixels put back exactly.
+// and marks, and the covered pixels put back exactly; the fonts.
 #include "hud/status_overlay.h"
 
-#include "hud/covered_pixels.h"
 #include "hud/pixel_font.h"
 #include "hud/session_score.h"
+#include "hud/shown_edits.h"
 #include "match/match.h"
 #include "replay/trace.h"
 #include "support/test_screen.h"
@@ -69,6 +69,50 @@ TEST(PixelFont, NumbersDrawEveryDigitLeftToRightAtTheirScale)
     }
 }
 
+TEST(PixelFont, EveryLetterAndDigitHasAShapeOfItsOwnAndSmallLettersAreCapitals)
+{
+    const std::string shapes = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:-!?'()/+=<>";
+    const auto same = [](char a, char b) {
+        for (int row = 0; row < glyphRows; ++row)
+            for (int column = 0; column < glyphColumns; ++column)
+                if (glyphPixel(a, column, row) != glyphPixel(b, column, row))
+                    return false;
+        return true;
+    };
+    for (size_t a = 0; a < shapes.size(); ++a)
+        for (size_t b = a + 1; b < shapes.size(); ++b)
+            EXPECT_FALSE(same(shapes[a], shapes[b])) << shapes[a] << " and " << shapes[b];
+    EXPECT_TRUE(same('a', 'A'));
+    EXPECT_TRUE(same('z', 'Z'));
+    EXPECT_TRUE(same('~', '?'));  // no glyph of its own
+    EXPECT_TRUE(same('\x7f', '?'));
+}
+
+TEST(PixelFont, TextIsDrawnLeftToRightAtItsScale)
+{
+    openTestScreen();
+    fillTestScreen(0);
+    const uint32_t ink = mapColour(255, 255, 0);
+    drawText(100, 50, "Hi 1", 3, ink);
+    EXPECT_EQ(textWidth("Hi 1", 3), 4 * glyphAdvance(3) - 3);
+    for (int i = 0; i < 4; ++i)
+        for (int row = 0; row < glyphRows; ++row)
+            for (int column = 0; column < glyphColumns; ++column) {
+                const int x = 100 + i * glyphAdvance(3) + column * 3 + 1;
+                const int y = 50 + row * 3 + 1;
+                EXPECT_EQ(pixelAt(x, y) == ink, glyphPixel("Hi 1"[i], column, row)) << i << " " << column << "," << row;
+            }
+    // Nothing outside the text's box; half off the screen draws the half on it.
+    int outside = countPixels(ink);
+    for (int y = 50; y < 50 + glyphRows * 3; ++y)
+        for (int x = 100; x < 100 + textWidth("Hi 1", 3); ++x)
+            outside -= pixelAt(x, y) == ink;
+    EXPECT_EQ(outside, 0);
+    fillTestScreen(0);
+    drawText(-6, 760, "W", 2, ink);
+    EXPECT_GT(countPixels(ink), 0);
+}
+
 class StatusOverlay : public ::testing::Test {
 protected:
     void SetUp() override
@@ -94,7 +138,7 @@ TEST_F(StatusOverlay, DrawsOnlyInsideItsAreaAndCoveredPixelsComeBackExactly)
         for (int x = 0; x < 300; ++x)
             outside.push_back(pixelAt(x, y));
 
-    CoveredPixels covered;
+    ShownEdits covered;
     covered.save(statusOverlayArea);
     drawStatusOverlay(game, score);
     EXPECT_NE(hashScreen(), before);

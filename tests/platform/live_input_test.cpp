@@ -44,6 +44,11 @@ TEST(KeyPresses, AKeyThatWentDownCountsAsHeldWhateverTheKeyStateSays)
             presses.note(key);
         EXPECT_EQ(presses.withTaps(c.held), c.expected);
     }
+    // Keys chosen in the settings tap for their players; the defaults then do not.
+    KeyPresses chosen;
+    chosen.note('a');
+    chosen.note(keyFirstPlayer);
+    EXPECT_EQ(chosen.withTaps(FrameInput{}, 'a', 'l'), keysOnly(true, false, false));
     KeyPresses presses;
     presses.note(keyEscape);
     presses.clear();
@@ -95,6 +100,55 @@ TEST_F(LiveInput, OtherKeysAreNotedAsPressesForOneDrainAndNeverPlay)
     EXPECT_FALSE(pressedInLastDrain(keyEscape));
     readFrame();
     EXPECT_FALSE(pressedInLastDrain(keyStatusOverlay));
+}
+
+TEST_F(LiveInput, FocusLostClicksAndTypedCharactersAreNotedForOneDrain)
+{
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    focus.active.gain = 0;
+    focus.active.state = SDL_APPMOUSEFOCUS;  // only the pointer left: no pause
+    ASSERT_EQ(SDL_PushEvent(&focus), 0);
+    readFrame();
+    EXPECT_FALSE(lastDrainActivity().focusLost);
+    focus.active.state = SDL_APPINPUTFOCUS;
+    ASSERT_EQ(SDL_PushEvent(&focus), 0);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 300;
+    click.button.y = 200;
+    ASSERT_EQ(SDL_PushEvent(&click), 0);
+    SDL_Event typed{};
+    typed.type = SDL_KEYDOWN;
+    typed.key.keysym.sym = SDLK_PERIOD;
+    typed.key.keysym.unicode = '.';
+    ASSERT_EQ(SDL_PushEvent(&typed), 0);
+    EXPECT_EQ(readFrame(), FrameInput{});
+    EXPECT_TRUE(lastDrainActivity().focusLost);
+    EXPECT_TRUE(lastDrainActivity().clicked);
+    EXPECT_EQ(lastDrainActivity().mouseX, 300);
+    EXPECT_EQ(lastDrainActivity().mouseY, 200);
+    EXPECT_EQ(lastDrainActivity().typed, ".");
+    EXPECT_EQ(lastDrainActivity().keyDown, SDLK_PERIOD);
+    readFrame();
+    EXPECT_FALSE(lastDrainActivity().focusLost);
+    EXPECT_FALSE(lastDrainActivity().clicked);
+    EXPECT_EQ(lastDrainActivity().mouseX, 300);  // the pointer stays where it was
+    EXPECT_EQ(lastDrainActivity().typed, "");
+}
+
+TEST_F(LiveInput, KeysChosenInTheSettingsPlayInPlaceOfOneAndReturn)
+{
+    setPlayerKeys(SDLK_a, SDLK_l);
+    pushKey(SDL_KEYDOWN, SDLK_a);
+    pushKey(SDL_KEYUP, SDLK_a);
+    pushKey(SDL_KEYDOWN, SDLK_1);
+    pushKey(SDL_KEYUP, SDLK_1);
+    const FrameInput input = readFrame();
+    setPlayerKeys(SDLK_1, SDLK_RETURN);
+    EXPECT_TRUE(input.firstPlayer);
+    EXPECT_FALSE(input.secondPlayer);
 }
 
 TEST_F(LiveInput, ACloseRequestAmongTheEventsIsKept)

@@ -78,7 +78,7 @@ class Session:
 
     # --- X server ---------------------------------------------------------
 
-    def start_xvfb(self):
+    def start_xvfb(self, screen="1280x1024"):
         # A display number is ours while we hold its flock, which settles races between
         # tests that run in parallel; an X lock file or socket means someone else's server.
         for number in range(FIRST_DISPLAY, LAST_DISPLAY + 1):
@@ -95,7 +95,7 @@ class Session:
             # -noreset: the readiness probe's disconnect must not send the server into a
             # reset just as the game tries to connect.
             xvfb = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                ["Xvfb", ":%d" % number, "-screen", "0", screen + "x24", "-nolisten", "tcp",
                  "-noreset"],
                 stdout=log, stderr=log, stdin=subprocess.DEVNULL,
                 preexec_fn=_die_with_parent(signal.SIGTERM))
@@ -131,6 +131,11 @@ class Session:
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
         # The game makes no sound; keep the host's sound setup out of the picture.
         env["SDL_AUDIODRIVER"] = "dummy"
+        # Settings and kept matches of the test's own, never the user's.
+        env["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        env["XDG_DATA_HOME"] = os.path.join(self.scratch, "data")
+        for name in ("SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD"):
+            env.pop(name, None)
         return env
 
     # --- the game ---------------------------------------------------------

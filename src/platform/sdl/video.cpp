@@ -2,6 +2,7 @@
 
 #include "platform/exit_guard.h"
 #include "platform/screen_surface.h"
+#include "platform/sdl/window.h"
 
 #include <SDL.h>
 
@@ -37,6 +38,8 @@ void openScreen(std::FILE* report)
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     // SDL names the window's class after the program's file unless told; a user's own choice stays.
     setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+    // A window scaled by sdl12-compat shows the game's pixels as sharp squares, unless the user chose otherwise.
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         failStartUp(report, "Unable to init SDL: %s\n", SDL_GetError());
     static bool quitRegistered = false;
@@ -49,10 +52,15 @@ void openScreen(std::FILE* report)
     if (fellBackToInvisibleWindow())
         failStartUp(report, "Unable to init SDL: %s\n",
                     "no display available (set DISPLAY, or name a video driver in SDL_VIDEODRIVER)");
-    screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    // Over SDL2 the window may be resized: the game's surface stays 1024x768 and is scaled into it.
+    const Uint32 resizable = scalingWindow() && videoDriverName() != "dummy" ? SDL_RESIZABLE : 0;
+    screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | resizable);
     if (screen == nullptr)
         failStartUp(report, "Unable to set video mode: %s\n", SDL_GetError());
     adoptScreen();
+    // Typed characters, for the title screen's address field.
+    SDL_EnableUNICODE(1);
+    fitWindowToScreen();
 }
 
 void setWindowIcon(int size, const uint8_t* rgba)

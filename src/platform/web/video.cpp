@@ -5,6 +5,7 @@
 #include "platform/video.h"
 
 #include "platform/screen_surface.h"
+#include "platform/web/web_platform.h"
 
 #include <SDL.h>
 
@@ -45,6 +46,24 @@ void flipScreen()
     SDL_UnlockSurface(screen);
     SDL_Flip(screen);
     SDL_LockSurface(screen);
+}
+
+namespace {
+
+std::string caption = "Ringmote";
+
+}  // namespace
+
+// The page shows the caption where it sees fit (watching, in its status line); its
+// title stays the page's own.
+void setCaption(const std::string& text)
+{
+    caption = text;
+}
+
+const std::string& webCaption()
+{
+    return caption;
 }
 
 std::string videoDriverName()

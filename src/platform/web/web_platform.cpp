@@ -1,12 +1,15 @@
 #include "platform/web/web_platform.h"
 
+#include "platform/key_presses.h"
 #include "platform/video.h"
 
 #include <emscripten.h>
 
 namespace {
 
-FrameInput held;  // the keys as the page last reported them
+FrameInput held;         // the keys as the page last reported them
+KeyPresses presses;      // the keys that went down since the last frame read its input
+KeyPresses lastPresses;  // those the last frame read
 bool closeRequested = false;
 void (*pageFrame)(void*) = nullptr;
 void* pageFrameArgument = nullptr;
@@ -37,10 +40,13 @@ EM_JS(void, cancelFrames, (), {
 });
 // clang-format on
 
-// The page's close requests since the last frame, then its keys.
+// The page's close requests since the last frame, then its keys: a key that went
+// down since then counts as held even if it is up again (a tap shorter than a frame).
 FrameInput webReadInput(void*, const GameState&)
 {
-    FrameInput input = held;
+    FrameInput input = presses.withTaps(held);
+    lastPresses = presses;
+    presses.clear();
     input.closeRequested = closeRequested;
     closeRequested = false;
     return input;
@@ -58,10 +64,13 @@ void webFlip(void*)
 
 }  // namespace
 
-// Called by the page's script. Codes are the game's key codes (1, Return, Escape); others are ignored.
+// Called by the page's script with the key codes of web_platform.h: the game's
+// three keys are held while down; every key's going down is noted as a press.
 extern "C" EMSCRIPTEN_KEEPALIVE void ringmote_key(int code, int down)
 {
     const bool isDown = down != 0;
+    if (isDown)
+        presses.note(code);
     if (code == keyFirstPlayer)
         held.firstPlayer = isDown;
     else if (code == keyReturn)
@@ -101,7 +110,14 @@ Platform webPlatform()
 void releaseWebKeys()
 {
     held = FrameInput{};
+    presses.clear();
+    lastPresses.clear();
     closeRequested = false;
+}
+
+bool webPressedInLastDrain(int keyCode)
+{
+    return lastPresses.pressed(keyCode);
 }
 
 double webMilliseconds()
