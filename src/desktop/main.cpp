@@ -5,6 +5,7 @@
 #include "core/keys.h"
 #include "desktop/game_options.h"
 #include "hud/status_hud.h"
+#include "io/file_size_limit.h"
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
@@ -62,6 +63,7 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
 int main(int argc, char** argv)
 {
     requireStandardStreams("ringmote");
+    failWritesPastSizeLimit();
     GameOptions options;
     std::string error;
     switch (parseGameOptions(argc, argv, options, error)) {
