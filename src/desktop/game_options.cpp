@@ -33,6 +33,12 @@ bool takePort(const std::string& text, uint16_t& port)
 bool takeJoinAddress(const char* value, GameOptions& options, std::string& error)
 {
     const std::string text = value == nullptr ? "" : value;
+    // The network library speaks IPv4 only; an IPv6 address would be cut at its last colon.
+    if (text.find(':') != text.rfind(':') || text.find('[') != std::string::npos) {
+        error = "--join takes a host name or an IPv4 address; IPv6 addresses such as " + quoted(text) +
+                " are not supported";
+        return false;
+    }
     const size_t colon = text.rfind(':');
     options.joinHost = text.substr(0, colon);
     const bool portOk = colon == std::string::npos || takePort(text.substr(colon + 1), options.port);
@@ -186,8 +192,8 @@ std::string gameUsage()
            "Exit status: 0 after Escape; 2 when the game refuses to start (a bad option,\n"
            "a file that cannot be read or created, a port that cannot be opened); 1 when\n"
            "it fails (SDL, the display, a file being written, the network); 130, 143 or\n"
-           "129 after Ctrl-C, kill or a closed terminal while recording. One line on\n"
-           "standard error says why.\n"
+           "129 after Ctrl-C, kill or a closed terminal while recording or online. One\n"
+           "line on standard error says why.\n"
            "\n"
            "See ringmote(6) for the full reference: man 6 ringmote\n";
 }
