@@ -113,7 +113,7 @@ int main(int argc, char** argv)
 
     int status = options.playPath.empty()
                      ? gameMain(platform, seed)
-                     : playRecording(platform, recording, options.tracePath.empty() ? nullptr : &trace, seed);
+                     : playRecording(platform, recording, options.tracePath.empty() ? nullptr : &trace, seed, &hud);
 
     if (!options.tracePath.empty() && !trace.finish()) {
         reportLine("ringmote", trace.error());

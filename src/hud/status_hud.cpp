@@ -31,7 +31,7 @@ void StatusHud::flip()
         return;
     }
     covered.save(statusOverlayArea);
-    drawStatusOverlay(*watchedGame, sessionScore);
+    drawStatusOverlay(*watchedGame, scoreShown != nullptr ? *scoreShown : sessionScore);
     inner.flip(inner.context);
     covered.restore();
 }

@@ -18,6 +18,9 @@ public:
 
     Platform platform();
     const SessionScore& score() const { return sessionScore; }
+    // Shows this score instead of its own count (null: its own): while watching, the score
+    // of the frame shown, which a jump moves back or forward with the game.
+    void showScoreOf(const SessionScore* shownScore) { scoreShown = shownScore; }
 
     const Platform inner;
 
@@ -30,5 +33,6 @@ private:
     // The run's one game, as readInput is handed it: flip draws it as the frame left it.
     const GameState* watchedGame = nullptr;
     SessionScore sessionScore;
+    const SessionScore* scoreShown = nullptr;
     CoveredPixels covered;
 };

@@ -95,3 +95,8 @@ bool pressedInLastDrain(int keyCode)
 {
     return drainedPresses.pressed(keyCode);
 }
+
+int pressesInLastDrain(int keyCode)
+{
+    return drainedPresses.presses(keyCode);
+}

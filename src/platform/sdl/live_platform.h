@@ -11,6 +11,8 @@ Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer = false);
 // platform's last readInput drained: a press, for keys that act outside the
 // game (H shows or hides the status overlay).
 bool pressedInLastDrain(int keyCode);
+// How many times it went down among them.
+int pressesInLastDrain(int keyCode);
 
 // Online, the keyboard plays one side only: Space, 1 and Return (held, or tapped
 // between two frames) are all that player's key, held in the input as `player`'s.
