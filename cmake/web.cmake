@@ -20,6 +20,6 @@ target_link_options(ringmote PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8)
 
 # The page itself, copied beside the program.
-foreach(file index.html page.js page.css)
+foreach(file index.html page.js page.css icon.svg)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${RINGMOTE_WEB_SITE}/${file} COPYONLY)
 endforeach()

@@ -19,6 +19,8 @@ const State = { exit: -1, matchOver: 0, playing: 1, winner: 2 };
 const page = {
   seed: undefined,        // the seed of the game being played or watched
   fixedSeed: undefined,   // ?seed=N
+  seedRefused: false,     // ?seed= was given but is no seed: said in every status while it matters
+  watched: undefined,     // { name, contents } of the recording being or last watched, if it is the latest run
   endedBy: '',            // what the status says when the run ends
   firstFrameAt: undefined,
   framesShown: 0,
@@ -66,14 +68,22 @@ function showButtons(mode) {
   byId('play-again').hidden = !ended;
 }
 
+const seedRule = 'The seed in the address must be a number from 0 to 4294967295';
+
+// What the status says while a game is played.
+function playingStatus() {
+  return page.seedRefused ? `${seedRule}: playing from the clock, seed ${page.seed}.` : `Playing, seed ${page.seed}.`;
+}
+
 function play() {
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
+  page.watched = undefined;
   page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
   if (!Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
     setStatus('Cannot start the game: ' + text(Module._ringmote_error()));
     return;
   }
-  setStatus(`Playing, seed ${page.seed}.`);
+  setStatus(playingStatus());
   showButtons(Mode.playing);
 }
 
@@ -88,8 +98,10 @@ function watch(name, contents) {
     showButtons(Mode.ended);
     return;
   }
+  page.watched = { name: name.split('/').pop() || 'recording.rec', contents };
   page.endedBy = `The recording ${name} has ended. Play again to play.`;
-  setStatus(`Watching ${name}. Escape stops it.`);
+  setStatus((page.seedRefused ? `${seedRule}: watching with the recording's own seed. ` : '') +
+    `Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
 }
 
@@ -104,15 +116,22 @@ async function watchFromAddress(address) {
   watch(address, new Uint8Array(await response.arrayBuffer()));
 }
 
-function download() {
+// The recording "Download recording" offers: the one being or last watched, else the game played.
+function recordingToOffer() {
+  if (page.watched) return { name: page.watched.name, contents: page.watched.contents };
   const recording = text(Module._ringmote_recording());
-  if (recording === '') {
+  return recording === '' ? undefined : { name: `ringmote-${page.seed}.rec`, contents: recording };
+}
+
+function download() {
+  const offered = recordingToOffer();
+  if (!offered) {
     setStatus('No game has been recorded yet.');
     return;
   }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
-  link.download = `ringmote-${page.seed}.rec`;
+  link.href = URL.createObjectURL(new Blob([offered.contents], { type: 'text/plain' }));
+  link.download = offered.name;
   document.body.appendChild(link);
   link.click();
   link.remove();
@@ -156,9 +175,10 @@ function afterFrame() {
     const error = text(Module._ringmote_error());
     setStatus((error ? error + ' ' : '') + page.endedBy);
   } else if (values[Panel.state] === State.winner && values[Panel.mode] === Mode.playing) {
-    setStatus(`Player ${values[Panel.winner] + 1} wins. Either player's key starts the next match.`);
+    setStatus((page.seedRefused ? `${seedRule}: playing from the clock, seed ${page.seed}. ` : '') +
+      `Player ${values[Panel.winner] + 1} wins. Either player's key starts the next match.`);
   } else if (values[Panel.mode] === Mode.playing) {
-    setStatus(`Playing, seed ${page.seed}.`);
+    setStatus(playingStatus());
   }
 }
 
@@ -182,21 +202,29 @@ function releaseKeys() {
   for (const code of Object.values(gameKeys)) Module._ringmote_key(code, 0);
 }
 
+// A test run that cannot go on: the title says so, #trace and the status say why.
+function failTest(why) {
+  const trace = byId('trace');
+  trace.textContent = 'error: ' + why;
+  trace.hidden = false;
+  document.title = 'failed';
+  setStatus('The test run failed: ' + why);
+}
+
 // The test mode: ?frames=F[&seed=N][&script=URL][&summary=1] runs unpaced and then shows the trace.
 async function runTest() {
   const trace = byId('trace');
-  const fail = (why) => {
-    trace.textContent = 'error: ' + why;
-    trace.hidden = false;
-    document.title = 'failed';
-  };
-  if (params.has('seed') && page.fixedSeed === undefined) return fail('seed must be a number from 0 to 4294967295');
+  const fail = failTest;
+  if (page.seedRefused) return fail('seed must be a number from 0 to 4294967295');
   const frames = parseUnsigned(params.get('frames'), 2147483647);
   if (frames === undefined) return fail('frames must be a number from 0 to 2147483647');
   let path = '';
   if (params.has('script')) {
-    const response = await fetch(params.get('script'));
-    if (!response.ok) return fail(`cannot fetch ${params.get('script')}: ${response.status}`);
+    const address = params.get('script');
+    // A fetch that fails outright (nothing listening, an address it refuses) rejects.
+    const response = await fetch(address).catch((error) => error);
+    if (response instanceof Error) return fail(`cannot fetch ${address}: ${response.message}`);
+    if (!response.ok) return fail(`cannot fetch ${address}: ${response.status}`);
     path = writeFile('/test.keys', new Uint8Array(await response.arrayBuffer()));
   }
   const hasSeed = page.fixedSeed !== undefined;
@@ -206,6 +234,7 @@ async function runTest() {
     trace.textContent = text(Module._ringmote_trace());
     trace.hidden = false;
     document.title = 'done';
+    setStatus('The test run is done.');
   };
   setStatus('Running the test…');
   const running = withString(path, (pointer) => Module._ringmote_test(pointer, hasSeed ? 1 : 0,
@@ -231,7 +260,7 @@ function start() {
     if (file) watch(file.name, new Uint8Array(await file.arrayBuffer()));
   });
   if (params.has('frames')) {
-    runTest();
+    runTest().catch((error) => failTest(String(error)));
   } else if (params.has('watch')) {
     watchFromAddress(params.get('watch'));
   } else {
@@ -250,7 +279,6 @@ var Module = {
 
 if (params.has('seed')) {
   page.fixedSeed = parseUnsigned(params.get('seed'), 4294967295);
-  if (page.fixedSeed === undefined) {
-    setStatus('The seed must be a number from 0 to 4294967295; playing from the clock instead.');
-  }
+  page.seedRefused = page.fixedSeed === undefined;
+  if (page.seedRefused) setStatus(`${seedRule}.`);
 }

@@ -8,7 +8,12 @@ Cases:
   page    the page loads with both players at their places; keys pressed move the first
           player's head; "New match" starts a new match; Escape ends the game; the
           browser's recording replayed by ringmote-replay gives the browser's own trace
-  watch   a recording made outside the browser, watched in the page, plays the same game
+  watch   a recording made outside the browser, watched in the page, plays the same game;
+          "Download recording" then offers that recording
+  faults  every failure of the test mode (a script that cannot be fetched at all, a
+          javascript: address, a bad seed) sets the title to "failed" and says why in #trace
+          and the status alike; a bad seed's warning stays while the game plays; no page
+          load asks for a file the site does not have (the icon among them)
 
 Usage: web_tests.py CASE SITE_DIR SOURCE_DIR REPLAY_TOOL
 """
@@ -309,14 +314,45 @@ def case_watch(browser, server, source, replay_tool, scratch):
     check(watched == expected, "the watched recording's trace differs from ringmote-replay's")
     status = browser.evaluate("document.getElementById('status').textContent")
     check("has ended" in status, f"after the recording the page says: {status}")
-    print(f"{frames} watched frames equal to ringmote-replay's")
+    offered = browser.evaluate("(() => { const o = recordingToOffer();"
+                               " return o && [o.name, new TextDecoder().decode(o.contents)]; })()")
+    check(offered == ["native.rec", recording], f"after watching, the download offers {offered!r}")
+    print(f"{frames} watched frames equal to ringmote-replay's; the download offers the watched recording")
+
+
+def case_faults(browser, server, source, replay_tool, scratch):
+    closed = free_port(3)  # nothing listens there
+    for query, reason in ((f"frames=5&seed=1&script=http://127.0.0.1:{closed}/x.keys", "cannot fetch"),
+                          ("frames=5&seed=1&script=javascript:alert(1)", "cannot fetch javascript:"),
+                          ("frames=5&seed=1&script=missing.keys", "cannot fetch missing.keys: 404"),
+                          ("frames=5&seed=x", "seed must be a number"),
+                          ("frames=5&seed=-1", "seed must be a number"),
+                          ("frames=x&seed=1", "frames must be a number")):
+        browser.open(server.url(query))
+        title = wait_until(f"{query} to fail", lambda: browser.evaluate("document.title") in ("done", "failed")
+                           and browser.evaluate("document.title"), 30)
+        trace = browser.evaluate("document.getElementById('trace').textContent")
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check(title == "failed" and reason in trace, f"{query}: title {title!r}, trace {trace!r}")
+        check("failed" in status and trace.removeprefix("error: ") in status,
+              f"{query}: the status {status!r} does not say what #trace says, {trace!r}")
+    for seed in ("abc", "4294967296", ""):
+        browser.open(server.url(f"seed={seed}"))
+        wait_until("the game to play", lambda: browser.panel()[3] > 30, 30)
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check("must be a number" in status and "from the clock" in status,
+              f"seed={seed!r}: a second in, the status says {status!r}")
+    missing = [line for line in (scratch / "http.log").read_text(errors="replace").splitlines()
+               if " 404 " in line and "missing.keys" not in line]
+    check(not missing, f"page loads asked for files the site does not have: {missing}")
+    print("every test-mode failure says why; the seed warning stays; no request went unanswered")
 
 
 def server_folder(server):
     return server.folder
 
 
-CASES = {"golden": case_golden, "page": case_page, "watch": case_watch}
+CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "faults": case_faults}
 
 
 def main():
