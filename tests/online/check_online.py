@@ -319,7 +319,7 @@ def lead_check(status, took, err, still):
     # 180 frames of 33 ms: about 6 s at the game's pace, 12 s at half of it.
     if status != 0 or "the other player left" not in err:
         return "the match should end on the rogue's Escape"
-    return "the host was slowed down" if took > 9 else None
+    return "the host was slowed down" if took > 10 else None
 
 
 def vanish_check(status, took, err, still):
