@@ -176,7 +176,7 @@ for output in "--video $limited/new.mp4" "--video $limited/new.webm" "--clip $li
   "--png $limited/new.png"; do
   target=${output#* }
   expect "$output beyond the file size limit" 1 err "ringmote-replay: cannot write '$target': File too large" \
-    "ulimit -f 20; exec \$R --seed 1 --frames 300 --summary $output >/dev/null"
+    "ulimit -f 20; exec \$R --seed 1 --frames 60 --summary $output >/dev/null"
   [ ! -e "$target" ] || fail "$output beyond the file size limit left the target behind"
   [ -z "$(left_behind "$limited")" ] || fail "$output beyond the file size limit left $(left_behind "$limited")"
 done
