@@ -27,6 +27,6 @@ target_link_options(ringmote PRIVATE
   -lwebsocket.js)
 
 # The page itself, copied beside the program.
-foreach(file index.html page.js page.css storage.js title.js manifest.webmanifest service-worker.js icon-192.png icon-512.png)
+foreach(file index.html page.js page.css storage.js title.js manifest.webmanifest service-worker.js icon-192.png icon-512.png icon.svg)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${RINGMOTE_WEB_SITE}/${file} COPYONLY)
 endforeach()

@@ -9,13 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-scripts/install-deps.sh
-[ -f build/CMakeCache.txt ] || cmake --preset plain >/dev/null
-cmake --build build --target ringmote_pacing -j"$(nproc)" >/dev/null
+# Only what this needs: the game's libraries, Google Benchmark (the bench folder's) and Xvfb.
+scripts/install-deps.sh --pacing
+[ -f build-bench/CMakeCache.txt ] || cmake --preset bench >/dev/null
+cmake --build build-bench --target ringmote_pacing -j"$(nproc)" >/dev/null
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 for mode in "" --low-cpu; do
   XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy timeout -s KILL $((seconds + 60)) \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ./build/bench/ringmote_pacing $mode --seconds "$seconds"
+    ./build-bench/bench/ringmote_pacing $mode --seconds "$seconds"
 done

@@ -1,33 +1,93 @@
 #!/usr/bin/env bash
 # Installs what is missing (scripts/install-deps.sh --test), then builds and runs
-# every test:
-# - the plain build (build/): everything, benchmarks and the package included;
-#   runs the unit tests, golden traces, real-window tests under Xvfb (label
-#   window), the installed tree and the Debian package (label install), and the
-#   game in a web page in headless Chromium (label web, built by scripts/build-web.sh);
-# - the sanitizer build (build-sanitize/, AddressSanitizer + UndefinedBehaviorSanitizer):
-#   its job is memory and undefined-behaviour faults in the code that runs, so it
-#   builds only the game, ringmote-replay, the unit tests and the golden checks'
-#   helpers (no benchmarks, no package: the preset sanitizer) and runs the unit tests, the golden traces, the
-#   command-line checks and a short soak on random key scripts; no windows, no install;
-# - a short libFuzzer run over the replay tool's parsers (a clang build, build-fuzz/).
+# every test, in seven phases, each announced by a heading and timed:
+#   1. packages         apt's output in build-logs/install-deps.log, one line here
+#   2. plain build      build/: everything, benchmarks and the packages included
+#   3. sanitizer build  build-sanitize/ (AddressSanitizer + UndefinedBehaviorSanitizer):
+#                       only the game, ringmote-replay, the unit tests and the golden
+#                       checks' helpers (no benchmarks, no package: the preset sanitizer)
+#   4. web build        build-web/, the page (scripts/build-web.sh)
+#   5. fuzzing          a short libFuzzer run over the parsers of outside input (a
+#                       clang build of its own, build-fuzz/)
+#   6. plain tests      unit tests, golden traces, real windows under Xvfb (label
+#                       window), the installed tree and the Debian packages (label
+#                       install), the page in headless Chromium (label web)
+#   7. sanitizer tests  unit tests, golden traces, the command-line checks and a short
+#                       soak; no windows, no install, no browser
+# Each build's output goes to a log in build-logs/ (its end is shown if it fails); the
+# tests print as they run. The last lines say how long each phase took and where the
+# logs are. It takes about an hour on a fresh 2-core machine (see docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --test
+root=$(pwd)
+export RINGMOTE_LOG_DIR=$root/build-logs
+mkdir -p "$RINGMOTE_LOG_DIR"
 jobs=$(nproc)
+phase_count=7
+phase_number=0
+phase_name=""
+phase_started=$SECONDS
+timings=()
+
+minutes() {
+  printf '%d min %02d s' $(($1 / 60)) $(($1 % 60))
+}
+
+end_phase() {
+  [ -n "$phase_name" ] || return 0
+  local took=$((SECONDS - phase_started))
+  timings+=("$(printf '  %-17s %s' "$phase_name" "$(minutes "$took")")")
+  echo "   ($phase_name: $(minutes "$took"))"
+}
+
+phase() {
+  end_phase
+  phase_number=$((phase_number + 1))
+  phase_name=$1
+  phase_started=$SECONDS
+  echo
+  echo "== [$phase_number/$phase_count] $1 =="
+}
+
+# Runs a build step with its output in build-logs/NAME.log; on failure, shows its end.
+logged() {
+  local name=$1
+  shift
+  if ! "$@" >"$RINGMOTE_LOG_DIR/$name.log" 2>&1; then
+    echo "FAILED: $* (the end of build-logs/$name.log):"
+    tail -n 40 "$RINGMOTE_LOG_DIR/$name.log"
+    exit 1
+  fi
+  echo "   built; log: build-logs/$name.log"
+}
+
+phase "packages"
+scripts/install-deps.sh --test
+echo "   every package is installed"
 
 # The builds' settings are the presets of CMakePresets.json.
-cmake --preset plain >/dev/null
-cmake --build --preset plain -j"$jobs"
-cmake --preset sanitizer >/dev/null
-cmake --build --preset sanitizer -j"$jobs"
-scripts/build-web.sh
+phase "plain build"
+logged plain-build bash -c "cmake --preset plain && cmake --build --preset plain -j$jobs"
+phase "sanitizer build"
+logged sanitizer-build bash -c "cmake --preset sanitizer && cmake --build --preset sanitizer -j$jobs"
+phase "web build"
+logged web-build scripts/build-web.sh
 
 status=0
-echo "== fuzzing the replay tool's parsers =="
-scripts/fuzz.sh 20000 || status=1
-echo "== plain build =="
+phase "fuzzing"
+scripts/fuzz.sh 20000 >"$RINGMOTE_LOG_DIR/fuzz.log" 2>&1 || status=1
+tail -n 5 "$RINGMOTE_LOG_DIR/fuzz.log"
+phase "plain tests"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE soak || status=1
-echo "== sanitizer build =="
+phase "sanitizer tests"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|install|web' || status=1
+end_phase
+
+echo
+echo "== how long each phase took =="
+printf '%s\n' "${timings[@]}"
+echo "  all               $(minutes "$SECONDS")"
+echo "Logs: build-logs/ (install-deps.log, plain-build.log, sanitizer-build.log, web-build.log, fuzz.log);"
+echo "      the tests' own: build/Testing/Temporary/LastTest.log, build-sanitize/Testing/Temporary/LastTest.log"
+[ "$status" -eq 0 ] && echo "every phase passed" || echo "some tests failed (see above and the logs)"
 exit $status

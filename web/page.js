@@ -38,6 +38,8 @@ const page = {
   game: undefined,        // the game being played: whom the computer plays, when it began, from where
   storage: null,          // the browser's storage for the page, or null where it keeps nothing
   settings: defaultSettings(),
+  seedRefused: false,     // ?seed= was given but is no seed: said in every status while it matters
+  watched: undefined,     // { name, contents } of the recording being or last watched, if it is the latest run
   endedBy: '',            // what the status says when the run ends
   firstFrameAt: undefined,
   framesShown: 0,
@@ -234,6 +236,7 @@ function startGame(computer, fromTitle) {
   releaseKeys();
   hideTitle();
   page.seed = page.fixedSeed !== undefined ? page.fixedSeed : clockSeed();
+  page.watched = undefined;
   page.endedBy = 'The game has ended (Escape). Play again, or download its recording.';
   page.resultScreen = fromTitle || params.get('result-screen') === '1';
   if (!chooseComputer(computer) || !chooseLook(fromTitle, computer) || !Module._ringmote_play(page.seed, params.get('trace') === '1' ? 1 : 0)) {
@@ -246,9 +249,16 @@ function startGame(computer, fromTitle) {
   page.game = { computer: [...computer], fromTitle, date: new Date(),
     winsAtStart: [values[Panel.wins], values[Panel.wins + 1]] };
   page.keys = keysFor(computerSides());
-  setStatus(`Playing, seed ${page.seed}.`);
+  setStatus(playingStatus());
   showButtons(Mode.playing);
   byId('canvas').focus();
+}
+
+const seedRule = 'The seed in the address must be a number from 0 to 4294967295';
+
+// What the status says while a game is played.
+function playingStatus() {
+  return page.seedRefused ? `${seedRule}: playing from the clock, seed ${page.seed}.` : `Playing, seed ${page.seed}.`;
 }
 
 function play() {
@@ -296,8 +306,10 @@ function watch(name, contents, fromTitle = false) {
   page.run = 'watch';
   page.game = { fromTitle, name };
   page.keys = { ...watchKeys, KeyH: 104 };
+  page.watched = { name: name.split('/').pop() || 'recording.rec', contents };
   page.endedBy = `The recording ${name} has ended. Play again to play.`;
-  setStatus(`Watching ${name}. Escape stops it.`);
+  setStatus((page.seedRefused ? `${seedRule}: watching with the recording's own seed. ` : '') +
+    `Watching ${name}. Escape stops it.`);
   showButtons(Mode.watching);
   byId('canvas').focus();
 }
@@ -340,15 +352,22 @@ async function watchFromAddress(address) {
   watch(address, new Uint8Array(await response.arrayBuffer()));
 }
 
-function download() {
+// The recording "Download recording" offers: the one being or last watched, else the game played.
+function recordingToOffer() {
+  if (page.watched) return { name: page.watched.name, contents: page.watched.contents };
   const recording = text(Module._ringmote_recording());
-  if (recording === '') {
+  return recording === '' ? undefined : { name: `ringmote-${page.seed}.rec`, contents: recording };
+}
+
+function download() {
+  const offered = recordingToOffer();
+  if (!offered) {
     setStatus('No game has been recorded yet.');
     return;
   }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
-  link.download = `ringmote-${page.seed}.rec`;
+  link.href = URL.createObjectURL(new Blob([offered.contents], { type: 'text/plain' }));
+  link.download = offered.name;
   document.body.appendChild(link);
   link.click();
   link.remove();
@@ -415,11 +434,12 @@ function afterFrame() {
     showButtons(Mode.ended);
     setStatus((error ? error + ' ' : '') + page.endedBy + (kept ? ' ' + kept : ''));
   } else if (values[Panel.state] === State.winner && values[Panel.mode] === Mode.playing) {
-    setStatus(`Player ${values[Panel.winner] + 1} wins. ` + (page.resultScreen
+    setStatus((page.seedRefused ? `${seedRule}: playing from the clock, seed ${page.seed}. ` : '') +
+      `Player ${values[Panel.winner] + 1} wins. ` + (page.resultScreen
       ? "After two seconds a fresh press of a player's key starts the next match."
       : "Either player's key starts the next match."));
   } else if (values[Panel.mode] === Mode.playing) {
-    setStatus(`Playing, seed ${page.seed}.`);
+    setStatus(playingStatus());
   } else if (values[Panel.mode] === Mode.watching) {
     setStatus(`Watching ${page.game.name}: ${watchedPlace()}. Escape stops it.`);
   }
@@ -469,7 +489,7 @@ function setPaused(paused) {
     setStatus('Paused. P, the ❚❚ button or Resume carries on.');
     byId('resume').focus();
   } else {
-    setStatus(`Playing, seed ${page.seed}.`);
+    setStatus(playingStatus());
     byId('canvas').focus();
   }
 }
@@ -551,21 +571,29 @@ function onTouchUp(event) {
   for (const code of playerCodes) letGo(code, event.pointerId);
 }
 
+// A test run that cannot go on: the title says so, #trace and the status say why.
+function failTest(why) {
+  const trace = byId('trace');
+  trace.textContent = 'error: ' + why;
+  trace.hidden = false;
+  document.title = 'failed';
+  setStatus('The test run failed: ' + why);
+}
+
 // The test mode: ?frames=F[&seed=N][&script=URL][&summary=1] runs unpaced and then shows the trace.
 async function runTest() {
   const trace = byId('trace');
-  const fail = (why) => {
-    trace.textContent = 'error: ' + why;
-    trace.hidden = false;
-    document.title = 'failed';
-  };
-  if (params.has('seed') && page.fixedSeed === undefined) return fail('seed must be a number from 0 to 4294967295');
+  const fail = failTest;
+  if (page.seedRefused) return fail('seed must be a number from 0 to 4294967295');
   const frames = parseUnsigned(params.get('frames'), 2147483647);
   if (frames === undefined) return fail('frames must be a number from 0 to 2147483647');
   let path = '';
   if (params.has('script')) {
-    const response = await fetch(params.get('script'));
-    if (!response.ok) return fail(`cannot fetch ${params.get('script')}: ${response.status}`);
+    const address = params.get('script');
+    // A fetch that fails outright (nothing listening, an address it refuses) rejects.
+    const response = await fetch(address).catch((error) => error);
+    if (response instanceof Error) return fail(`cannot fetch ${address}: ${response.message}`);
+    if (!response.ok) return fail(`cannot fetch ${address}: ${response.status}`);
     path = writeFile('/test.keys', new Uint8Array(await response.arrayBuffer()));
   }
   if (!chooseComputer(page.computer)) return fail(text(Module._ringmote_error()));
@@ -576,6 +604,7 @@ async function runTest() {
     trace.textContent = text(Module._ringmote_trace());
     trace.hidden = false;
     document.title = 'done';
+    setStatus('The test run is done.');
   };
   setStatus('Running the test…');
   const running = withString(path, (pointer) => Module._ringmote_test(pointer, hasSeed ? 1 : 0,
@@ -698,7 +727,7 @@ function start() {
     byId('canvas').focus();
     runOnline();
   } else if (params.has('frames')) {
-    runTest();
+    runTest().catch((error) => failTest(String(error)));
   } else if (params.has('watch')) {
     watchFromAddress(params.get('watch'));
   } else if (params.has('seed') || params.has('computer') || params.get('play') === '1') {
@@ -718,7 +747,6 @@ var Module = {
 
 if (params.has('seed')) {
   page.fixedSeed = parseUnsigned(params.get('seed'), 4294967295);
-  if (page.fixedSeed === undefined) {
-    setStatus('The seed must be a number from 0 to 4294967295; playing from the clock instead.');
-  }
+  page.seedRefused = page.fixedSeed === undefined;
+  if (page.seedRefused) setStatus(`${seedRule}.`);
 }

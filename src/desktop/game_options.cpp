@@ -34,6 +34,12 @@ bool takePort(const std::string& text, uint16_t& port)
 bool takeAddress(const std::string& option, const char* value, GameOptions& options, std::string& error)
 {
     const std::string text = value == nullptr ? "" : value;
+    // The network library speaks IPv4 only; an IPv6 address would be cut at its last colon.
+    if (text.find(':') != text.rfind(':') || text.find('[') != std::string::npos) {
+        error = "--join takes a host name or an IPv4 address; IPv6 addresses such as " + quoted(text) +
+                " are not supported";
+        return false;
+    }
     const size_t colon = text.rfind(':');
     options.joinHost = text.substr(0, colon);
     const bool portOk = colon == std::string::npos || takePort(text.substr(colon + 1), options.port);
@@ -279,9 +285,9 @@ std::string gameUsage()
            "a file that cannot be read or created, a port that cannot be opened, versions\n"
            "that differ from the other game's or the server's); 1 when it fails (SDL, the\n"
            "display, a file being written, the network: no answer, a room full, wrong or\n"
-           "expired, the other player or the server gone); 130, 143 or\n"
-           "129 after Ctrl-C, kill or a closed terminal while recording. One line on\n"
-           "standard error says why.\n"
+           "expired, the other player or the server gone); 130, 143 or 129 after Ctrl-C,\n"
+           "kill or a closed terminal while recording or online. One line on standard\n"
+           "error says why.\n"
            "\n"
            "See ringmote(6) for the full reference: man 6 ringmote\n";
 }

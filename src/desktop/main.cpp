@@ -7,6 +7,7 @@
 #include "desktop/pause_gate.h"
 #include "hud/result_screen.h"
 #include "hud/status_hud.h"
+#include "io/file_size_limit.h"
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
@@ -87,6 +88,7 @@ void showOverThePicture(const GameOptions& options, StatusHud& hud, const Result
 int main(int argc, char** argv)
 {
     requireStandardStreams("ringmote");
+    failWritesPastSizeLimit();
     GameOptions options;
     std::string error;
     switch (parseGameOptions(argc, argv, options, error)) {
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
 
     int status = options.playPath.empty()
                      ? gameMain(platform, seed)
-                     : playRecording(platform, recording, options.tracePath.empty() ? nullptr : &trace, seed);
+                     : playRecording(platform, recording, options.tracePath.empty() ? nullptr : &trace, seed, &hud);
 
     if (!options.tracePath.empty() && !trace.finish()) {
         reportLine("ringmote", trace.error());

@@ -46,7 +46,7 @@ private:
 // before the recorder.
 class ResultScreenInput {
 public:
-    ResultScreenInput(const Platform& wrapped, ResultScreen& screen) : inner(wrapped), result(screen) {}
+    ResultScreenInput(const Platform& wrapped, ResultScreen& shown) : inner(wrapped), result(shown) {}
     Platform platform();
 
     const Platform inner;

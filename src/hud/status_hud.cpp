@@ -31,15 +31,17 @@ void StatusHud::flip()
 {
     if (watchedGame != nullptr) {
         sessionScore.note(*watchedGame);
+        // While watching, the score is the one of the frame shown, whatever jumps led there.
+        const SessionScore& score = scoreShown != nullptr ? *scoreShown : sessionScore;
         // The palette first: on the winner screen it recolours the whole screen, which goes back last.
         showPalette(*palette, *watchedGame, edits);
         if (markers)
             drawHeadMarkers(*watchedGame, *palette, edits);
         if (results)
-            drawResultScreen(*watchedGame, sessionScore, *palette, resultWords, resultTiming, edits);
+            drawResultScreen(*watchedGame, score, *palette, resultWords, resultTiming, edits);
         if (shown) {
             edits.save(statusOverlayArea);
-            drawStatusOverlay(*watchedGame, sessionScore, *palette);
+            drawStatusOverlay(*watchedGame, score, *palette);
         }
     }
     drawNotice();

@@ -25,6 +25,9 @@ public:
 
     Platform platform();
     const SessionScore& score() const { return sessionScore; }
+    // Shows this score instead of its own count (null: its own): while watching, the score
+    // of the frame shown, which a jump moves back or forward with the game.
+    void showScoreOf(const SessionScore* shownScore) { scoreShown = shownScore; }
 
     // The colours the players are shown in (the game's own unless set).
     void setPalette(const Palette& chosen) { palette = &chosen; }
@@ -62,4 +65,5 @@ private:
     ResultWords resultWords;
     const ResultScreen* resultTiming = nullptr;
     std::vector<std::string> notice;
+    const SessionScore* scoreShown = nullptr;  // while watching: the score of the frame shown
 };

@@ -139,9 +139,11 @@ private:
     std::unique_ptr<ScriptInput> scriptInput;
     bool peerGone = false;
     bool peerSaidGoodbye = false;
-    bool serverGone = false;  // through a server: the server itself, not the other player
+    bool serverGone = false;    // through a server: the server itself, not the other player
     RoomCode room{};
-    uint32_t lastHeard = 0;
+    bool peerDropped = false;   // gone without a goodbye while its datagrams still came
+    uint32_t lastHeard = 0;     // the last datagram that moved the match on
+    uint32_t lastReceived = 0;  // the last datagram of any kind
     bool closePending = false;  // a close request read while the game had to wait for the other side
 };
 
@@ -177,9 +179,9 @@ void NetworkMatch::openFiles()
 int NetworkMatch::connect()
 {
     // Stopping while waiting for the other player leaves every file as it was; after the
-    // handshake a stop still ends the recording and the trace on whole lines.
-    if (!options.recordPath.empty() || !options.tracePath.empty())
-        catchStopSignals();
+    // handshake a stop still ends the recording and the trace on whole lines, and says
+    // goodbye, so that the other side knows the game ended rather than fell silent.
+    catchStopSignals();
     const bool hosting = options.role == OnlineRole::host;
     localPlayer = hosting ? 0 : 1;
     const int status = viaServer() ? serverHandshake(link, options, *event, seed, localPlayer, room)
@@ -199,7 +201,7 @@ int NetworkMatch::connect()
 
 int NetworkMatch::playFrames()
 {
-    lastHeard = platform.ticks(platform.context);
+    lastHeard = lastReceived = platform.ticks(platform.context);
     for (;;) {
         const uint32_t start = platform.ticks(platform.context);
         drainLink(start);
@@ -218,6 +220,8 @@ void NetworkMatch::drainLink(uint32_t now)
             peerGone = true;
             peerSaidGoodbye = event->reason == netGoodbye;
             serverGone = viaServer();
+            // The link itself gives up only after the silence limit; sooner, the other side closed it.
+            peerDropped = now - lastReceived < silenceLimitMs / 2;
             return;
         }
         if (event->kind != NetEvent::Kind::received)
@@ -226,8 +230,10 @@ void NetworkMatch::drainLink(uint32_t now)
             fromServer(event->data, event->size);
             continue;
         }
-        lastHeard = now;
-        session->receive(event->data, event->oversize ? 0 : event->size);
+        lastReceived = now;
+        // Only news (inputs, or more of ours acknowledged) counts as hearing the other player.
+        if (session->receive(event->data, event->oversize ? 0 : event->size))
+            lastHeard = now;
     }
 }
 
@@ -248,6 +254,10 @@ int NetworkMatch::reasonToStop(uint32_t now)
     }
     if (peerGone && peerSaidGoodbye) {
         sayOnline("the other player's game ended");
+        return exitFailed;
+    }
+    if (peerGone && peerDropped) {
+        sayOnline("the other player's game closed the connection without ending the match");
         return exitFailed;
     }
     if (peerGone || now - lastHeard >= silenceLimitMs) {

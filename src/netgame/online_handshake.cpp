@@ -25,6 +25,21 @@ bool decodeEvent(const NetEvent& event, Packet& packet)
     return event.kind == NetEvent::Kind::received && decodePacket(event.data, event.oversize ? 0 : event.size, packet);
 }
 
+// Why the host at `where` closed the connection during the handshake, in its own words.
+std::string turnedAway(const std::string& where, uint32_t reason)
+{
+    switch (reason) {
+        case netBusy:
+            return "the game at " + where + " already has two players";
+        case netJoining:
+            return "another player is joining the game at " + where + "; try again in a few seconds";
+        case netNoHello:
+            return "the game at " + where + " dropped us before our hello arrived";
+        default:
+            return "the game at " + where + " turned us away";
+    }
+}
+
 }  // namespace
 
 void sayOnline(const std::string& line)
@@ -41,8 +56,21 @@ int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
     }
     std::printf("ringmote: waiting for a player on UDP port %u\n", static_cast<unsigned>(options.port));
     std::fflush(stdout);
+    // A connection that says nothing must not keep the game from others for long.
+    bool connected = false;
+    uint32_t connectedAt = 0;
     while (caughtStopSignal() == 0) {
         link.poll(100, event);
+        if (event.kind == NetEvent::Kind::connected) {
+            connected = true;
+            connectedAt = NetLink::milliseconds();
+        } else if (event.kind == NetEvent::Kind::disconnected) {
+            connected = false;
+        }
+        if (connected && NetLink::milliseconds() - connectedAt >= helloLimitMs) {
+            link.dropPeer();
+            connected = false;
+        }
         Packet hello;
         if (!decodeEvent(event, hello) || hello.kind != PacketKind::hello)
             continue;
@@ -55,6 +83,7 @@ int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
             return exitRefused;
         }
         link.flush();
+        link.keepPeer();
         seed = answer.seed;
         return 0;
     }
@@ -83,8 +112,7 @@ int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
             link.flush();
             lastNews = NetLink::milliseconds();
         } else if (event.kind == NetEvent::Kind::disconnected) {
-            sayOnline(event.reason == netBusy ? "the game at " + where + " already has two players"
-                                              : "the game at " + where + " turned us away");
+            sayOnline(turnedAway(where, event.reason));
             return exitFailed;
         } else if (decodeEvent(event, answer) && answer.kind == PacketKind::welcome) {
             seed = answer.seed;

@@ -11,6 +11,8 @@
 constexpr uint32_t silenceLimitMs = 5000;
 // How long a leaving side waits for its goodbye to go through.
 constexpr uint32_t goodbyeMs = 500;
+// How long a connection may take to say hello before the host drops it and waits for another.
+constexpr uint32_t helloLimitMs = 3000;
 
 // Waits on options.port for a joiner and agrees on the seed: 0 with the seed set, or
 // the exit status (a caught stop signal gives 128 plus its number).

@@ -140,17 +140,16 @@ void RollbackSession::sendInputs()
     link.send(link.context, encodePacket(packet), false);
 }
 
-void RollbackSession::receive(const uint8_t* data, size_t size)
+bool RollbackSession::receive(const uint8_t* data, size_t size)
 {
     Packet packet;
     if (!decodePacket(data, size, packet)) {
         ++tally.droppedDatagrams;
-        return;
+        return false;
     }
     switch (packet.kind) {
         case PacketKind::inputs:
-            receiveInputs(packet);
-            break;
+            return receiveInputs(packet);
         case PacketKind::stateHash:
             receiveHash(packet);
             break;
@@ -164,9 +163,10 @@ void RollbackSession::receive(const uint8_t* data, size_t size)
             ++tally.droppedDatagrams;
             break;
     }
+    return false;
 }
 
-void RollbackSession::receiveInputs(const Packet& packet)
+bool RollbackSession::receiveInputs(const Packet& packet)
 {
     const int32_t last = packet.firstFrame + packet.count - 1;
     // An acknowledgement of frames never sent, a gap after the inputs held, more than the rings
@@ -177,10 +177,14 @@ void RollbackSession::receiveInputs(const Packet& packet)
         sound = remote[slot(frame)] == packet.inputs[frame - packet.firstFrame];
     if (!sound) {
         ++tally.droppedDatagrams;
-        return;
+        return false;
     }
+    const bool movedOn = packet.ack > peerAck || last > heard;
     peerAck = std::max(peerAck, packet.ack);
-    peerLead = std::clamp(packet.lead, -inputRing, inputRing);
+    // The peer has played at least to its last input and heard ours to its acknowledgement, so its
+    // lead is at least their difference: a claim of lagging further behind, which would slow this
+    // side down, is not taken beyond what its own inputs show.
+    peerLead = std::clamp(std::max(packet.lead, last - packet.ack), -inputRing, inputRing);
     for (int32_t frame = heard + 1; frame <= last; ++frame) {
         const uint8_t bits = packet.inputs[frame - packet.firstFrame];
         remote[slot(frame)] = bits;
@@ -188,6 +192,7 @@ void RollbackSession::receiveInputs(const Packet& packet)
             replayFrom = frame;
     }
     heard = std::max(heard, last);
+    return movedOn;
 }
 
 void RollbackSession::receiveHash(const Packet& packet)

@@ -60,7 +60,9 @@ public:
     // Sends this player's inputs that the peer has not acknowledged, and the acknowledgement; once a real frame.
     void sendInputs();
     // One datagram from the peer, checked before any use; anything wrong is dropped and counted.
-    void receive(const uint8_t* data, size_t size);
+    // True when it moved the match on (inputs not held before, or an acknowledgement of more of
+    // ours): only that counts as hearing from the other player, not junk nor a repeated packet.
+    bool receive(const uint8_t* data, size_t size);
     // Plays again from the first frame that was predicted wrong, then confirms what can be.
     void catchUp(GameState& game);
 
@@ -89,7 +91,7 @@ private:
 
     static size_t slot(int32_t frame) { return static_cast<size_t>(frame) % inputRing; }
     void play(GameState& game, int32_t frame);
-    void receiveInputs(const Packet& packet);
+    bool receiveInputs(const Packet& packet);
     void receiveHash(const Packet& packet);
     void confirm();
     void compare(const Checkpoint& ours, const Checkpoint& theirs);

@@ -1,21 +1,26 @@
 #pragma once
 // The keys that went down among one drain of the window's events. A key pressed
 // and released between two frames is up again by the time the frame reads the
-// key state; its key-down still counts, so that a quick tap is never lost.
+// key state; its key-down still counts, so that a quick tap is never lost, and
+// each key-down is counted, so that quick presses within one frame all count.
 #include "core/frame_input.h"
 
-#include <bitset>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 class KeyPresses {
 public:
-    void clear() { down.reset(); }
+    void clear() { down.fill(0); }
     // A key-down event; codes outside the keyboard's range are ignored.
     void note(int keyCode)
     {
-        if (inRange(keyCode))
-            down.set(static_cast<size_t>(keyCode));
+        if (inRange(keyCode) && down[static_cast<size_t>(keyCode)] < mostCounted)
+            ++down[static_cast<size_t>(keyCode)];
     }
-    bool pressed(int keyCode) const { return inRange(keyCode) && down.test(static_cast<size_t>(keyCode)); }
+    bool pressed(int keyCode) const { return presses(keyCode) > 0; }
+    // How many times the key went down in the drain.
+    int presses(int keyCode) const { return inRange(keyCode) ? down[static_cast<size_t>(keyCode)] : 0; }
 
     // The frame's keys: each of the game's keys counts as held when the key state
     // says so, or when it went down in this drain even if it is up again.
@@ -32,7 +37,8 @@ public:
 private:
     // Above every key code of the media library's keyboard.
     static constexpr int keyCodeLimit = 512;
+    static constexpr uint8_t mostCounted = 255;
     static bool inRange(int keyCode) { return keyCode >= 0 && keyCode < keyCodeLimit; }
 
-    std::bitset<keyCodeLimit> down;
+    std::array<uint8_t, keyCodeLimit> down{};
 };

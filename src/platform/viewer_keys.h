@@ -1,16 +1,16 @@
 #pragma once
-// The keys that control the watching of a recording: each counts as pressed once
-// per key-down event, however long it is held, so a press is never missed
-// between two frames and a held key does not repeat.
+// The keys that control the watching of a recording, each as the number of its
+// key-down events: a press is never missed between two frames, quick presses
+// within one frame each count, and a held key does not repeat.
 #include <cstdint>
 
 struct ViewerKeys {
-    bool pause = false;    // Space: pause or resume
-    bool back = false;     // Left: jump back
-    bool forward = false;  // Right: jump forward
-    bool faster = false;   // Up: double the speed
-    bool slower = false;   // Down: halve the speed
-    bool start = false;    // Home: back to the start
+    int pause = 0;    // Space: pause or resume
+    int back = 0;     // Left: jump back
+    int forward = 0;  // Right: jump forward
+    int faster = 0;   // Up: double the speed
+    int slower = 0;   // Down: halve the speed
+    int start = 0;    // Home: back to the start
 
     bool operator==(const ViewerKeys&) const = default;
 };

@@ -49,15 +49,21 @@ bool Playback::runPeriod(const ViewerKeys& keys)
     controls.apply(keys);
     const bool retitled = controls.isPaused() != before.isPaused() || controls.speedStep() != before.speedStep();
     const int64_t from = cursor.frame();
-    if (keys.start || keys.back || keys.forward) {
+    if (keys.start > 0 || keys.back > 0 || keys.forward > 0) {
         // A jump shows the frame it names, paused or not; play resumes from there.
-        if (keys.start)
-            cursor.seekTo(1);
-        else if (keys.back)
-            cursor.seekTo(std::max<int64_t>(1, from - jumpFrames));
-        else
-            cursor.seekTo(from + jumpFrames);
+        // Home first, then every press of Left and Right, from where a jump under way lands.
+        int64_t target = keys.start > 0 ? 1 : jumpTarget != 0 ? jumpTarget : from;
+        target = std::max<int64_t>(1, target + (keys.forward - keys.back) * jumpFrames);
         periodsShown = 0;
+        jumpTarget = 0;
+        if (target <= from) {
+            cursor.seekTo(target);  // frames played before: a snapshot and a few frames
+            return true;
+        }
+        jumpTarget = target;
+    }
+    if (jumpTarget != 0) {
+        continueJump();
         return true;
     }
     if (!controls.isPaused() && ++periodsShown >= controls.periodsPerFrame()) {
@@ -72,6 +78,16 @@ bool Playback::runPeriod(const ViewerKeys& keys)
     return false;
 }
 
+void Playback::continueJump()
+{
+    do
+        cursor.stepForward();
+    while (cursor.frame() < jumpTarget && !cursor.atEnd() &&
+           platform.ticks(platform.context) - frameStart < jumpWorkMs);
+    if (cursor.frame() >= jumpTarget || cursor.atEnd())
+        jumpTarget = 0;
+}
+
 void Playback::showCaption()
 {
     const std::string text = controls.caption(frameCounter);
@@ -81,10 +97,12 @@ void Playback::showCaption()
     }
 }
 
-int playRecording(const Platform& viewer, const KeyScript& recording, TraceLog* trace, uint32_t seed)
+int playRecording(const Platform& viewer, const KeyScript& recording, TraceLog* trace, uint32_t seed, StatusHud* hud)
 {
     startUp(seed, stdout);
     Playback playback(viewer, recording, trace);
+    if (hud != nullptr)
+        hud->showScoreOf(&playback.score());
     playback.run();
     expectExit();
     return 0;

@@ -3,6 +3,7 @@
 // with the recording's input, and seeks to any frame already played or yet to
 // come, landing on exactly the game, screen included, that a straight run to that
 // frame gives. Nothing here shows or paces a frame.
+#include "hud/session_score.h"
 #include "match/game_state.h"
 #include "replay/key_script.h"
 #include "replay/script_input.h"
@@ -28,6 +29,8 @@ public:
     // Frames played since the start: frameCounter, without its wrap.
     int64_t frame() const { return played; }
     const GameState& game() const { return state; }
+    // The matches won up to this frame, as a straight run to it counts them.
+    const SessionScore& score() const { return wins; }
     // The recording's run ended here: its Escape, or its last frame.
     bool atEnd() const;
     // The recording's Escape was played: nothing more to show.
@@ -40,6 +43,7 @@ private:
     const ScriptInput input;
     TraceLog* const log;
     GameState state;
+    SessionScore wins;
     SnapshotShelf shelf;
     int64_t played = 0;
     int64_t traced = 0;  // frames written to the trace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-void SnapshotShelf::offer(const GameState& game, int64_t frame)
+void SnapshotShelf::offer(const GameState& game, const SessionScore& score, int64_t frame)
 {
     if (frame % every != 0 || (!entries.empty() && frame <= entries.back().frame))
         return;
@@ -13,6 +13,7 @@ void SnapshotShelf::offer(const GameState& game, int64_t frame)
         return;
     entries.emplace_back();
     entries.back().frame = frame;
+    entries.back().score = score;
     saveSnapshot(game, entries.back().snapshot);
 }
 

@@ -4,12 +4,10 @@
 
 void WatchControls::apply(const ViewerKeys& keys)
 {
-    if (keys.pause)
+    if (keys.pause % 2 != 0)
         paused = !paused;
-    if (keys.faster)
-        step = std::min(step + 1, fastestStep);
-    if (keys.slower)
-        step = std::max(step - 1, slowestStep);
+    step = std::clamp(step + keys.faster, slowestStep, fastestStep);
+    step = std::clamp(step - keys.slower, slowestStep, fastestStep);
 }
 
 std::string WatchControls::caption(int32_t frame) const

@@ -12,7 +12,7 @@ public:
     static constexpr int slowestStep = -2;  // 1/4x
     static constexpr int fastestStep = 3;   // 8x
 
-    // Pause, Up and Down; the jumps are the player's to make.
+    // Pause, Up and Down, each press in turn; the jumps are the player's to make.
     void apply(const ViewerKeys& keys);
 
     bool isPaused() const { return paused; }

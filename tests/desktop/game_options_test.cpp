@@ -148,6 +148,8 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--join", "a:"}, "'a:'"},
         {{"--join", ":24642"}, "':24642'"},
         {{"--join", "a:99999"}, "a:99999"},
+        {{"--join", "::1"}, "IPv6 addresses such as '::1' are not supported"},
+        {{"--join", "[::1]:24642"}, "'[::1]:24642' are not supported"},
         {{"--join", "--host"}, "--join takes HOST"},
         {{"--host", "--join", "a"}, "--host and --join"},
         {{"--host", "--host"}, "--host given twice"},

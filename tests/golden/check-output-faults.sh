@@ -168,6 +168,41 @@ else
   [ -z "$(left_behind "$full")" ] || fail "a failed picture left $(left_behind "$full")"
 fi
 
+# --- a file-size limit, as ulimit -f sets one: met like a full disk, not by SIGXFSZ -------------
+# (no `trap "" XFSZ` here: the programs must ignore the signal themselves)
+limited=$W/limited
+mkdir "$limited"
+for output in "--video $limited/new.mp4" "--video $limited/new.webm" "--clip $limited/new.webp" \
+  "--png $limited/new.png"; do
+  target=${output#* }
+  expect "$output beyond the file size limit" 1 err "ringmote-replay: cannot write '$target': File too large" \
+    "ulimit -f 20; exec \$R --seed 1 --frames 60 --summary $output >/dev/null"
+  [ ! -e "$target" ] || fail "$output beyond the file size limit left the target behind"
+  [ -z "$(left_behind "$limited")" ] || fail "$output beyond the file size limit left $(left_behind "$limited")"
+done
+"$R" --seed 1 --frames 300 >"$W/whole300.trace"
+expect "trace beyond the file size limit" 1 err "ringmote-replay: cannot write the trace: File too large" \
+  'ulimit -f 20; exec $R --seed 1 --frames 300 >$W/limited/cut.trace'
+cut_size=$(stat -c %s "$limited/cut.trace")
+[ "$cut_size" -gt 0 ] && cmp -s -n "$cut_size" "$limited/cut.trace" "$W/whole300.trace" ||
+  fail "the trace cut by the file size limit is not the start of the whole one"
+# The game: its trace crosses the limit first; both logs end on whole lines, the recording complete.
+expect "game's trace beyond the file size limit" 1 err "ringmote: cannot write '$limited/game.trace': File too large" \
+  "ulimit -f 2; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec \$G --seed 3 --record $limited/game.rec --trace $limited/game.trace"
+[ "$(tail -c 1 "$limited/game.trace" | od -An -c | tr -d ' ')" = '\n' ] ||
+  fail "the game's trace cut by the file size limit does not end on a whole line"
+# The frame whose trace line failed was played, and the recording holds it.
+frames=$(($(grep -c '^f=' "$limited/game.trace") + 1))
+[ "$(tail -n 1 "$limited/game.rec")" = "# frames $frames" ] ||
+  fail "the recording beside the cut trace is not complete: $(tail -n 2 "$limited/game.rec")"
+# A recording crossing the limit itself (the computer presses keys at once; a limit of 120 bytes,
+# which prlimit sets where ulimit counts in kilobytes): cut back to whole lines.
+expect "recording beyond the file size limit" 1 err "ringmote: cannot write '$limited/cut.rec': File too large" \
+  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec prlimit --fsize=120 \$G --seed 3 --computer both:easy --record $limited/cut.rec"
+[ "$(tail -c 1 "$limited/cut.rec" | od -An -c | tr -d ' ')" = '\n' ] && [ "$(stat -c %s "$limited/cut.rec")" -gt 100 ] ||
+  fail "the recording cut by the file size limit does not end on a whole line near the limit"
+"$R" --keys "$limited/cut.rec" --frames 5 >/dev/null || fail "the recording cut by the file size limit does not replay"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

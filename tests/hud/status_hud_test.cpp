@@ -57,7 +57,7 @@ struct HudRun {
 };
 
 // The run with the overlay around the trace log, as the game wraps them, or without it.
-HudRun playRun(bool withHud, bool shownAtStart, bool (*toggle)())
+HudRun playRun(bool withHud, bool shownAtStart, bool (*toggle)(), const SessionScore* told = nullptr)
 {
     ScriptedPlatform live;
     GameState game;
@@ -68,6 +68,7 @@ HudRun playRun(bool withHud, bool shownAtStart, bool (*toggle)())
     std::string error;
     EXPECT_TRUE(log.create(trace.path, error)) << error;
     StatusHud hud(log.platform(), shownAtStart, toggle);
+    hud.showScoreOf(told);
     runProgram(withHud ? hud.platform() : log.platform(), seed, game);
     EXPECT_TRUE(log.finish()) << log.error();
     HudRun run{trace.text(), watcher.shown, {}, hud.score()};
@@ -115,6 +116,24 @@ TEST(StatusHud, KeepsTheScoreWhileHiddenAndTogglesWhenAsked)
     EXPECT_EQ(toggled.trace, playRun(false, false, nullptr).trace);
     EXPECT_EQ(toggled.score.wins(0), 1u);
     EXPECT_EQ(toggled.score.wins(1), 1u);
+}
+
+// While watching, the overlay shows the score it is told to (the frame shown's), not its own count.
+TEST(StatusHud, ShowsTheScoreItIsToldToShow)
+{
+    const HudRun own = playRun(true, true, nullptr);
+    const SessionScore none;
+    const HudRun told = playRun(true, true, nullptr, &none);
+    EXPECT_EQ(told.trace, own.trace);
+    ASSERT_EQ(told.shown.size(), own.shown.size());
+    // The same until the first win is counted (its player goes out in frame 10), different ever after.
+    size_t firstDifferent = 0;
+    while (firstDifferent < told.shown.size() && told.shown[firstDifferent] == own.shown[firstDifferent])
+        ++firstDifferent;
+    EXPECT_GE(firstDifferent, 10u);
+    EXPECT_LT(firstDifferent, 15u);
+    for (size_t frame = firstDifferent; frame < told.shown.size(); ++frame)
+        EXPECT_NE(told.shown[frame], own.shown[frame]) << "frame " << frame + 1;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ desktop_value() {
 
 check_layout() {
   local expected actual
-  expected=$(grep -v '^#' "$here/expected-files.txt" | sort)
+  expected=$(grep -v '^#' "$here/expected-files.txt" | awk '{ print $2 }' | sort)
   actual=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
   [ "$expected" = "$actual" ] ||
     fail "installed files differ from expected-files.txt (< expected, > installed):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree with CPack into a scratch folder and
-# checks it as a packager would: its files, its control fields, lintian, and the game
-# unpacked from it. Nothing is installed on the machine.
+# Builds the Debian packages (the game, and the replay tool with its encoders) from the
+# build tree with CPack into a scratch folder and checks them as a packager would: their
+# files, their control fields, lintian, and the programs unpacked from them. Nothing is
+# installed on the machine.
 # Usage: check-package.sh BUILD_DIR VERSION
 set -uo pipefail
 build=$1
@@ -28,45 +29,62 @@ if [ "$packed" -ne 0 ]; then
   echo "FAIL: cpack -G DEB failed"
   exit 1
 fi
-debs=("$work"/ringmote_"$version"_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  ls -l "$work"
-  echo "FAIL: expected one ringmote_${version}_ARCH.deb"
-  exit 1
-fi
-deb=${debs[0]}
-echo "built $(basename "$deb"), $(stat -c %s "$deb") bytes"
+# One package for each: the game, and the replay tool with its encoders.
+declare -A deb
+for package in ringmote ringmote-replay; do
+  found=("$work"/"$package"_"$version"_*.deb)
+  if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
+    ls -l "$work"
+    echo "FAIL: expected one ${package}_${version}_ARCH.deb"
+    exit 1
+  fi
+  deb[$package]=${found[0]}
+  echo "built $(basename "${found[0]}"), $(stat -c %s "${found[0]}") bytes"
+done
+[ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq 2 ] || fail "cpack made more packages than two: $(ls "$work"/*.deb)"
 
-# --- files: exactly the install tree's, under /usr, owned by root ----------------------
-expected=$(grep -v '^#' "$here/expected-files.txt" | sed 's:^:./usr/:' | sort)
-listing=$(dpkg-deb --contents "$deb")
-actual=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-[ "$expected" = "$actual" ] ||
-  fail "package files differ from expected-files.txt (< expected, > packaged):
+# --- files: exactly the install tree's, each in its package, under /usr, owned by root ----------
+for package in ringmote ringmote-replay; do
+  expected=$(grep -v '^#' "$here/expected-files.txt" | awk -v p="$package" '$1 == p { print "./usr/" $2 }' | sort)
+  listing=$(dpkg-deb --contents "${deb[$package]}")
+  actual=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
+  [ "$expected" = "$actual" ] ||
+    fail "$package's files differ from expected-files.txt (< expected, > packaged):
 $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
-for program in ringmote ringmote-replay; do
-  grep -qE "^-rwxr-xr-x root/root .* \./usr/games/$program$" <<<"$listing" ||
-    fail "usr/games/$program is not an executable owned by root: $(grep "/$program$" <<<"$listing")"
+  grep -qE "^-rwxr-xr-x root/root .* \./usr/games/$package$" <<<"$listing" ||
+    fail "usr/games/$package is not an executable owned by root: $(grep "/$package$" <<<"$listing")"
 done
 
 # --- control fields ----------------------------------------------------------------------
 field() {
-  dpkg-deb --field "$deb" "$1"
+  dpkg-deb --field "${deb[$1]}" "$2"
 }
-[ "$(field Package) $(field Version) $(field Section)" = "ringmote $version games" ] ||
-  fail "Package, Version, Section are '$(field Package) $(field Version) $(field Section)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# dpkg-shlibdeps names the SDL run-time package the game links, with its least version:
-# sdl12-compat, which the game is built and tested with, first; the classic library after it.
-depends=$(field Depends)
-grep -qE '(^|, )libsdl1\.2-compat-shim \(>= [0-9.]+\) \| libsdl1\.2debian \(>= 1\.2\.15\)(,|$)' <<<"$depends" ||
-  fail "Depends does not name sdl12-compat (libsdl1.2-compat-shim) first, then libsdl1.2debian: '$depends'"
-grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "Depends lacks libc6 with a version: '$depends'"
-grep -qE '(^|, )libenet7(,| |$)' <<<"$depends" || fail "Depends lacks the ENet run-time package: '$depends'"
-[ "$(field Description | sed -n '2,$p' | grep -c .)" -ge 2 ] || fail "the extended description is empty"
+for package in ringmote ringmote-replay; do
+  [ "$(field "$package" Package) $(field "$package" Version) $(field "$package" Section)" = "$package $version games" ] ||
+    fail "Package, Version, Section are '$(field "$package" Package) $(field "$package" Version) $(field "$package" Section)'"
+  [ -n "$(field "$package" Maintainer)" ] || fail "$package: no Maintainer"
+  [ "$(field "$package" Description | sed -n '2,$p' | grep -c .)" -ge 2 ] || fail "$package: the extended description is empty"
+  # dpkg-shlibdeps names the SDL run-time package each program links, with its least version:
+  # sdl12-compat, which the game is built and tested with, first; the classic library after it.
+  depends=$(field "$package" Depends)
+  grep -qE '(^|, )libsdl1\.2-compat-shim \(>= [0-9.]+\) \| libsdl1\.2debian \(>= 1\.2\.15\)(,|$)' <<<"$depends" ||
+    fail "$package: Depends does not name sdl12-compat (libsdl1.2-compat-shim) first, then libsdl1.2debian: '$depends'"
+  grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "$package: Depends lacks libc6 with a version: '$depends'"
+done
+# The game needs the network library and no encoder; the encoders are the replay tool's alone,
+# and the game only suggests it, so that installing the game does not bring them.
+depends=$(field ringmote Depends)
+grep -qE '(^|, )libenet7(,| |$)' <<<"$depends" || fail "ringmote: Depends lacks the ENet run-time package: '$depends'"
+if grep -qE 'libav|libswscale|libwebp|libpng' <<<"$depends"; then
+  fail "ringmote depends on an encoder: '$depends'"
+fi
+grep -qE '(^|, )libavcodec[0-9]+ ' <<<"$(field ringmote-replay Depends)" ||
+  fail "ringmote-replay: Depends lacks FFmpeg's encoders: '$(field ringmote-replay Depends)'"
+[ "$(field ringmote Suggests)" = ringmote-replay ] || fail "ringmote should suggest ringmote-replay: '$(field ringmote Suggests)'"
+[ -z "$(field ringmote Recommends)" ] || fail "ringmote recommends '$(field ringmote Recommends)', which apt would install"
 
 # --- lintian: no errors and no warnings, and none of its hardening tags ------------------------
-if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "${deb[@]}" >"$work/lintian.log" 2>&1; then
   fail "lintian reports errors or warnings:
 $(grep -v 'running with root privileges' "$work/lintian.log")"
 fi
@@ -75,7 +93,9 @@ if grep -q 'hardening-' "$work/lintian.log"; then
 fi
 
 # --- the game as unpacked from the package ------------------------------------------------------
-dpkg -x "$deb" "$work/root"
+for package in ringmote ringmote-replay; do
+  dpkg -x "${deb[$package]}" "$work/root"
+done
 
 # Built with Debian's hardening flags: position-independent, read-only relocations bound
 # at start-up, the stack protector and fortified libc calls.
@@ -87,8 +107,9 @@ for program in ringmote ringmote-replay; do
 done
 
 # The README and the changelog where Debian keeps a package's documents.
-for doc in README.md.gz changelog.gz copyright; do
-  [ -s "$work/root/usr/share/doc/ringmote/$doc" ] || fail "/usr/share/doc/ringmote/$doc is missing"
+for doc in ringmote/README.md.gz ringmote/changelog.gz ringmote/copyright ringmote-replay/changelog.gz \
+  ringmote-replay/copyright; do
+  [ -s "$work/root/usr/share/doc/$doc" ] || fail "/usr/share/doc/$doc is missing"
 done
 # sed reads to the end: a reader that stops early would kill zcat with SIGPIPE under pipefail
 first_line=$(zcat "$work/root/usr/share/doc/ringmote/README.md.gz" | sed -n 1p)
@@ -100,4 +121,6 @@ out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/root/usr/games/ringmote
 grep -q '^f=3 s=1 ' <<<"$out" || fail "the packaged ringmote-replay printed '$out'"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: package $(basename "$deb"): Depends: $depends"
+for package in ringmote ringmote-replay; do
+  echo "PASS: package $(basename "${deb[$package]}"): Depends: $(field "$package" Depends)"
+done

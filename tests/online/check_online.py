@@ -9,8 +9,16 @@ plays its side from a key script (--keys) under SDL's dummy video driver.
 - A third game that tries to join is turned away.
 - One side killed midway: the other ends within the silence limit with exit
   status 1 and one line, its recording complete and replayable.
+- One side stopped by SIGTERM without --record or --trace says goodbye: the
+  other says at once that the other player's game ended.
+- Against a rogue peer (rogue_peer): junk or packets that tell nothing new end
+  the game 5 seconds after the last real news, however long they go on; a
+  connection that never says hello is dropped after a few seconds and the next
+  joiner plays, while one who comes meanwhile is told that another is joining;
+  an extreme lead claimed in every packet does not slow the host down; a peer
+  that closes the connection without the goodbye is reported as such at once.
 
-Usage: check_online.py RINGMOTE RINGMOTE_REPLAY
+Usage: check_online.py RINGMOTE RINGMOTE_REPLAY ROGUE_PEER
 """
 import heapq
 import os
@@ -24,7 +32,7 @@ import tempfile
 import threading
 import time
 
-GAME, REPLAY = sys.argv[1:3]
+GAME, REPLAY, ROGUE = sys.argv[1:4]
 failures = []
 
 HOST_KEYS = "20 1\n60 -\n100 1\n170 -\n240 1\n300 E\n"
@@ -229,6 +237,126 @@ def stopped_while_waiting(work, env, port):
             fail("waiting: %s left the trace file that the run created" % stop.name)
 
 
+def stopped_without_files(work, env, port):
+    """SIGTERM on a side that writes no file still ends its game with the goodbye."""
+    keys = os.path.join(work, "term.keys")
+    with open(keys, "w") as f:
+        f.write("30 1\n80 -\n")
+    host = start(["--host", str(port), "--seed", "4", "--keys", keys, "--low-cpu"], env, work, "term-host")
+    time.sleep(0.3)
+    joiner = start(["--join", "127.0.0.1:%d" % port, "--low-cpu"], env, work, "term-join")
+    time.sleep(3)
+    joiner[0].send_signal(signal.SIGTERM)
+    stopped_at = time.monotonic()
+    status, _, err = finish(joiner, 10, "a joiner stopped by SIGTERM")
+    if status != 128 + signal.SIGTERM:
+        fail("SIGTERM: the joiner should end with status %d, got %s: %r" % (128 + signal.SIGTERM, status, err))
+    status, _, err = finish(host, 20, "the host of a stopped joiner")
+    took = time.monotonic() - stopped_at
+    print("SIGTERM: host status %s after %.1f s; %s" % (status, took, err.strip()))
+    if status != 1 or "the other player's game ended" not in err or took > 3:
+        fail("SIGTERM: the host should say at once that the other game ended: %s after %.1f s, %r"
+             % (status, took, err))
+
+
+def rogue(mode, port, count, work, name):
+    out = open(os.path.join(work, name + ".rogue"), "w+b")
+    return subprocess.Popen([ROGUE, mode, str(port), str(count)], stdin=subprocess.DEVNULL, stdout=out,
+                            stderr=subprocess.STDOUT), out
+
+
+def wait_for_text(out, text, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        out.seek(0)
+        if text in out.read():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def stop_rogue(peer):
+    process, out = peer
+    if process.poll() is None:
+        process.kill()
+    process.wait()
+    out.close()
+
+
+def against_rogue(work, env, port, mode, count, check):
+    """A host with a key script of no Escape against a rogue peer; check(status, seconds after the
+    handshake, stderr, rogue still running) says what is wrong, or None."""
+    host = start(["--host", str(port), "--seed", "6", "--low-cpu"], env, work, "rogue-" + mode)
+    time.sleep(0.3)
+    peer = rogue(mode, port, count, work, "rogue-" + mode)
+    try:
+        if not wait_for_text(peer[1], b"welcomed", 10):
+            fail("%s: the rogue peer got no welcome" % mode)
+            finish(host, 1, "the host of a rogue peer")
+            return
+        welcomed = time.monotonic()
+        status, _, err = finish(host, count + 30, "the host of a rogue peer (%s)" % mode)
+        took = time.monotonic() - welcomed
+        still = peer[0].poll() is None
+        print("rogue %s: host status %s after %.1f s (rogue %s); %s"
+              % (mode, status, took, "still sending" if still else "gone", err.strip().replace("\n", " | ")))
+        problem = check(status, took, err, still)
+        if problem:
+            fail("rogue %s: %s (status %s after %.1f s: %r)" % (mode, problem, status, took, err))
+    finally:
+        stop_rogue(peer)
+
+
+def silence_check(status, took, err, still):
+    if status != 1 or "not been heard from for 5 seconds" not in err:
+        return "the host should end on the silence limit"
+    if took > 9:
+        return "the host waited for the datagrams to stop"
+    return None
+
+
+def lead_check(status, took, err, still):
+    # 180 frames of 33 ms: about 6 s at the game's pace, 12 s at half of it.
+    if status != 0 or "the other player left" not in err:
+        return "the match should end on the rogue's Escape"
+    return "the host was slowed down" if took > 10 else None
+
+
+def vanish_check(status, took, err, still):
+    if status != 1 or "closed the connection without ending the match" not in err:
+        return "the host should say that the other game closed the connection"
+    return "the host took too long to notice" if took > 6 + 3 else None
+
+
+def silent_connection(work, env, port):
+    """A connection that never says hello: a joiner meanwhile is told that another is joining; once it
+    is dropped, the next joiner plays a whole match."""
+    keys = os.path.join(work, "after-silent.keys")
+    with open(keys, "w") as f:
+        f.write("20 1\n60 E\n")
+    host = start(["--host", str(port), "--seed", "2", "--keys", keys, "--low-cpu"], env, work, "silent-host")
+    time.sleep(0.3)
+    peer = rogue("silent", port, 30, work, "silent")
+    try:
+        if not wait_for_text(peer[1], b"connected", 10):
+            fail("silent: the rogue peer could not connect")
+        connected = time.monotonic()
+        early = start(["--join", "127.0.0.1:%d" % port, "--low-cpu"], env, work, "silent-early")
+        status, _, err = finish(early, 15, "a joiner while another is joining")
+        if status != 1 or "another player is joining" not in err:
+            fail("silent: a joiner meanwhile should be told that another is joining: %s, %r" % (status, err))
+        time.sleep(max(0.0, connected + 4 - time.monotonic()))
+        joiner = start(["--join", "127.0.0.1:%d" % port, "--low-cpu"], env, work, "silent-late")
+        results = [finish(joiner, 30, "the joiner after a silent connection"),
+                   finish(host, 30, "the host after a silent connection")]
+        print("silent: joiner %s, host %s; %s" % (results[0][0], results[1][0],
+                                                  " | ".join(r[2].strip() for r in results)))
+        if any(r[0] != 0 for r in results):
+            fail("silent: the joiner after the silent connection should play the match to its end")
+    finally:
+        stop_rogue(peer)
+
+
 def main():
     base = 20000 + (os.getpid() * 7) % 30000
     with tempfile.TemporaryDirectory() as work:
@@ -246,7 +374,15 @@ def main():
         play_match(work, env, "clean", clean_port, clean_port, check_busy=True)
         killed_port = free_port(clean_port + 1)
         killed_midway(work, env, killed_port)
-        stopped_while_waiting(work, env, free_port(killed_port + 1))
+        waiting_port = free_port(killed_port + 1)
+        stopped_while_waiting(work, env, waiting_port)
+        port = free_port(waiting_port + 1)
+        stopped_without_files(work, env, port)
+        for mode, count, check in (("junk", 15, silence_check), ("useless", 15, silence_check),
+                                   ("lead", 180, lead_check), ("vanish", 90, vanish_check)):
+            port = free_port(port + 1)
+            against_rogue(work, env, port, mode, count, check)
+        silent_connection(work, env, free_port(port + 1))
     print("%d failures" % len(failures) if failures else "online: both sides agree")
     return 1 if failures else 0
 

@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -271,17 +272,71 @@ TEST_F(Match, DifferentStatesAreFoundAtTheNextCheckOnBothSides)
     EXPECT_EQ(sides[1]->session.outOfStepFrame(), hashEvery);
 }
 
+// An inputs datagram as a peer would send it, its lead the honest one unless given.
+Datagram inputs(int32_t ack, int32_t first, std::vector<uint8_t> bits, std::optional<int32_t> lead = std::nullopt)
+{
+    Packet packet;
+    packet.ack = ack;
+    packet.firstFrame = first;
+    packet.count = static_cast<int>(bits.size());
+    packet.lead = lead.value_or(first + packet.count - 1 - ack);
+    std::copy(bits.begin(), bits.end(), packet.inputs.begin());
+    return encodePacket(packet);
+}
+
+// Only a datagram that tells something new counts as hearing from the other player:
+// junk, a packet repeated or one that carries nothing new must not keep a silent peer alive.
+TEST_F(Match, OnlyNewInputsOrAcknowledgementsCountAsHearingFromThePeer)
+{
+    for (now = 0; now < 3; ++now)
+        tick(0);  // side 0 plays frames 1 to 3 and hears nothing
+    const uint8_t junk[] = {0x55};
+    const struct {
+        const char* what;
+        Datagram datagram;
+        bool news;
+    } cases[] = {
+        {"the first input", inputs(0, 1, {1}), true},
+        {"the same again", inputs(0, 1, {1}), false},
+        {"nothing, acknowledging nothing", inputs(0, 1, {}), false},
+        {"an acknowledgement of two frames", inputs(2, 2, {}), true},
+        {"the same acknowledgement", inputs(2, 2, {}), false},
+        {"a new input after those held", inputs(2, 1, {1, 0}), true},
+    };
+    sides[0]->enter();
+    for (const auto& [what, datagram, news] : cases)
+        EXPECT_EQ(sides[0]->session.receive(datagram.bytes.data(), datagram.size), news) << what;
+    EXPECT_FALSE(sides[0]->session.receive(junk, sizeof junk)) << "junk";
+    sides[0]->leave();
+}
+
+// A peer's claim of lagging behind slows this side down only as far as the peer's own inputs show it.
+TEST_F(Match, APeersClaimOfLeadCostsNoMoreThanItsInputsShow)
+{
+    const struct {
+        const char* what;
+        Datagram datagram;
+        uint32_t extraWaitMs;
+    } cases[] = {
+        {"in step: every input to frame 6, ours to 6 heard", inputs(6, 1, {0, 0, 0, 0, 0, 0}), 0},
+        {"the same with an extreme claim", inputs(6, 1, {0, 0, 0, 0, 0, 0}, -lastOnlineFrame), 0},
+        // Our lead 4, theirs -4: 8 half frames apart, 2 tolerated, 4 ms for each of the rest.
+        {"a peer truly four frames behind", inputs(6, 1, {0, 0}), (8 - 2) * 4},
+    };
+    for (const auto& [what, datagram, wait] : cases) {
+        restart();
+        for (now = 0; now < 6; ++now)
+            tick(0);  // side 0 plays frames 1 to 6 and hears nothing
+        sides[0]->enter();
+        sides[0]->session.receive(datagram.bytes.data(), datagram.size);
+        EXPECT_EQ(sides[0]->session.extraWaitMs(), wait) << what;
+        sides[0]->leave();
+    }
+}
+
 // Datagrams no honest peer sends, each given to side 0 in the middle of a match.
 TEST_F(Match, HostileDatagramsAreDroppedAndCountedAndChangeNothing)
 {
-    const auto inputs = [](int32_t ack, int32_t first, std::vector<uint8_t> bits) {
-        Packet packet;
-        packet.ack = ack;
-        packet.firstFrame = first;
-        packet.count = static_cast<int>(bits.size());
-        std::copy(bits.begin(), bits.end(), packet.inputs.begin());
-        return encodePacket(packet);
-    };
     Packet welcome;
     welcome.kind = PacketKind::welcome;
     Packet oddHash;
@@ -306,7 +361,7 @@ TEST_F(Match, HostileDatagramsAreDroppedAndCountedAndChangeNothing)
     ASSERT_GE(sides[0]->session.confirmedFrame(), 10);
     sides[0]->enter();
     for (const Datagram& datagram : hostile)
-        sides[0]->session.receive(datagram.bytes.data(), datagram.size);
+        EXPECT_FALSE(sides[0]->session.receive(datagram.bytes.data(), datagram.size));
     sides[0]->leave();
     EXPECT_EQ(sides[0]->session.counts().droppedDatagrams, static_cast<int64_t>(hostile.size()));
     playToEnd();

@@ -56,6 +56,23 @@ TEST(KeyPresses, AKeyThatWentDownCountsAsHeldWhateverTheKeyStateSays)
     EXPECT_FALSE(presses.pressed(keyEscape));
 }
 
+// Quick presses within one drain each count (a viewer's three taps of Right are three jumps).
+TEST(KeyPresses, EveryKeyDownOfADrainIsCounted)
+{
+    KeyPresses presses;
+    for (int i = 0; i < 3; ++i)
+        presses.note(keySpace);
+    presses.note(-1);
+    EXPECT_EQ(presses.presses(keySpace), 3);
+    EXPECT_EQ(presses.presses(keyEscape), 0);
+    EXPECT_EQ(presses.presses(-1), 0);
+    for (int i = 0; i < 300; ++i)
+        presses.note(keyEscape);
+    EXPECT_EQ(presses.presses(keyEscape), 255) << "counted up to a byte's worth, not wrapped";
+    presses.clear();
+    EXPECT_EQ(presses.presses(keySpace), 0);
+}
+
 void pushKey(Uint8 type, SDLKey key)
 {
     SDL_Event event{};

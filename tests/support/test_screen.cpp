@@ -14,6 +14,9 @@ void openTestScreen()
         return;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // With a display named, SDL starts D-Bus even under the dummy driver: not in a test.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     openScreen();
 }
 

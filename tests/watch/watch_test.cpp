@@ -49,12 +49,12 @@ ViewerKeys pressing(const std::string& keys)
 {
     ViewerKeys pressed;
     for (const char key : keys) {
-        pressed.pause |= key == ' ';
-        pressed.back |= key == '<';
-        pressed.forward |= key == '>';
-        pressed.faster |= key == '^';
-        pressed.slower |= key == 'v';
-        pressed.start |= key == 'H';
+        pressed.pause += key == ' ';
+        pressed.back += key == '<';
+        pressed.forward += key == '>';
+        pressed.faster += key == '^';
+        pressed.slower += key == 'v';
+        pressed.start += key == 'H';
     }
     return pressed;
 }
@@ -97,7 +97,7 @@ TEST(SnapshotShelf, StaysWithinItsCapacityAndCoversTheWholeRun)
     SnapshotShelf shelf;
     constexpr int64_t lastFrame = 20000;
     for (int64_t frame = 0; frame <= lastFrame; ++frame) {
-        shelf.offer(game, frame);
+        shelf.offer(game, SessionScore{}, frame);
         ASSERT_LE(shelf.size(), SnapshotShelf::capacity);
     }
     // 150 doubled until 32 snapshots reach past 20000: 150, 300, 600, then 1200 apart.
@@ -160,6 +160,24 @@ TEST_F(Seeking, EveryJumpLandsOnTheFrameAStraightRunReaches)
     // Each frame was traced once, when first played, however often it was replayed.
     ASSERT_TRUE(trace.finish()) << trace.error();
     EXPECT_EQ(traceFile.text(), expectedPrefix(790));
+}
+
+// The matches won, as the status overlay shows them, are those of a straight run to the
+// frame a jump lands on: the winner of frame 614 counts from there on, and not before.
+TEST_F(Seeking, AJumpTakesTheSessionsScoreWithIt)
+{
+    RecordingCursor cursor(script, nullptr);
+    cursor.begin();
+    const struct {
+        int64_t frame;
+        uint32_t firstWins, secondWins;
+    } landings[] = {{700, 1, 0}, {86, 0, 0}, {614, 1, 0}, {613, 0, 0}, {1, 0, 0}, {790, 1, 0}, {300, 0, 0}};
+    for (const auto& landing : landings) {
+        SCOPED_TRACE("jump to frame " + std::to_string(landing.frame));
+        cursor.seekTo(landing.frame);
+        EXPECT_EQ(cursor.score().wins(0), landing.firstWins);
+        EXPECT_EQ(cursor.score().wins(1), landing.secondWins);
+    }
 }
 
 TEST_F(Seeking, ARecordingsLastFrameIsAsFarAsItGoes)
@@ -236,6 +254,7 @@ TEST_F(Seeking, ThePlaybackPausesJumpsAndChangesSpeedAsTheViewerAsks)
         scriptedPresses[step.period] = step.keys;
     ScriptedPlatform viewer;
     viewer.keepRandom();
+    viewer.setClock(0, 0);  // no time passes: every jump lands within its period
     // Escape in period 36, which then ends the playback; the scripted platform
     // numbers its frames by flips, and 25 periods up to then changed the frame.
     viewer.holdKey(25, keyEscape);
@@ -258,6 +277,43 @@ TEST_F(Seeking, ThePlaybackPausesJumpsAndChangesSpeedAsTheViewerAsks)
     EXPECT_EQ(fileText(traceFile.path + ".played"), expectedPrefix(301));
     std::remove((traceFile.path + ".played").c_str());
     EXPECT_EQ(viewer.flips(), 10 + 4 + 7 + 1 + 1 + 3);
+}
+
+// Three quick presses of Right in one period jump three times; the frames on the way,
+// never played before and traced as they are played, come over several periods, each
+// shown, instead of stalling the window until the last.
+TEST_F(Seeking, EveryPressJumpsAndAJumpForwardShowsTheFramesItPasses)
+{
+    scriptedPresses = {{4, ">>>"}};
+    shownAfter.clear();
+    ScriptedPlatform viewer;
+    viewer.keepRandom();
+    viewer.setClock(0, 1);  // each reading of the clock a millisecond later
+    viewer.holdKey(45, keyEscape);
+    TraceLog log(viewer.platform());
+    std::string error;
+    ASSERT_TRUE(log.create(traceFile.path + ".jumped", error)) << error;
+    Playback playback(viewer.platform(), script, &log, scriptedControlKeys);
+    watched = &playback;
+    playback.run();
+    ASSERT_TRUE(log.finish()) << log.error();
+    ASSERT_GT(shownAfter.size(), 10u);
+    EXPECT_EQ(shownAfter[3].frame, 3);
+    const int64_t landing = 3 + 3 * Playback::jumpFrames;
+    size_t period = 4;
+    for (; period < shownAfter.size() && shownAfter[period].frame < landing; ++period) {
+        EXPECT_GT(shownAfter[period].frame, shownAfter[period - 1].frame) << "period " << period;
+        EXPECT_LE(shownAfter[period].frame - shownAfter[period - 1].frame, int64_t{Playback::jumpWorkMs})
+            << "period " << period;
+    }
+    EXPECT_GT(period - 4, 10u) << "periods on the way";
+    ASSERT_LT(period, shownAfter.size());
+    EXPECT_EQ(shownAfter[period].frame, landing) << "the jump lands where three jumps land";
+    // Play goes on from there, a frame a period.
+    EXPECT_EQ(playback.frame(), landing + static_cast<int64_t>(shownAfter.size() - 1 - period) + 1);
+    EXPECT_EQ(traceLine(frameCounter, playback.game()), expected[static_cast<size_t>(playback.frame()) - 1]);
+    EXPECT_EQ(fileText(traceFile.path + ".jumped"), expectedPrefix(static_cast<size_t>(playback.frame())));
+    std::remove((traceFile.path + ".jumped").c_str());
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ Cases:
           browser's recording replayed by ringmote-replay gives the browser's own trace
   watch   a recording made outside the browser, watched in the page, plays the same game; the
           window's controls work it (Space pauses, Right jumps 5 s, Up speeds up, Home goes back
-          to the start, the last frame is held until Escape) and its trace stays the run's own
+          to the start, the last frame is held until Escape) and its trace stays the run's own;
+          "Download recording" then offers that recording
   computer  the page's test mode with ?computer= gives ringmote-replay's trace with --computer, for
           several seeds, levels and sides; a live game against the computer records its keys
           and replays to its own trace
@@ -34,6 +35,10 @@ Cases:
           until a fresh press, and that run's recording replays to its trace
   layout  on a 390x844 phone and a 768x1024 tablet, upright and on their side, the whole screen
           shows inside the viewport, fitting its width (or height), and nothing scrolls sideways
+  faults  every failure of the test mode (a script that cannot be fetched at all, a
+          javascript: address, a bad seed) sets the title to "failed" and says why in #trace
+          and the status alike; a bad seed's warning stays while the game plays; no page
+          load asks for a file the site does not have (the icon among them)
 
 Usage: web_tests.py CASE SITE_DIR SOURCE_DIR REPLAY_TOOL
 """
@@ -360,7 +365,10 @@ def case_watch(browser, server, source, replay_tool, scratch):
     check(watched == expected, "the watched recording's trace differs from ringmote-replay's")
     status = browser.evaluate("document.getElementById('status').textContent")
     check("has ended" in status, f"after the recording the page says: {status}")
-    print(f"{frames} watched frames equal to ringmote-replay's")
+    offered = browser.evaluate("(() => { const o = recordingToOffer();"
+                               " return o && [o.name, new TextDecoder().decode(o.contents)]; })()")
+    check(offered == ["native.rec", recording], f"after watching, the download offers {offered!r}")
+    print(f"{frames} watched frames equal to ringmote-replay's; the download offers the watched recording")
 
     # The controls, on a longer recording.
     frames = 700
@@ -397,6 +405,34 @@ def case_watch(browser, server, source, replay_tool, scratch):
           "after the jumps the watched trace differs from ringmote-replay's")
     print(f"controls: paused, jumped {paused_at} -> {paused_at + 150}, 8x at {rate:.0f} frames a second, "
           f"held the end, back to the start; the trace is the run's own")
+
+
+def case_faults(browser, server, source, replay_tool, scratch):
+    closed = free_port(3)  # nothing listens there
+    for query, reason in ((f"frames=5&seed=1&script=http://127.0.0.1:{closed}/x.keys", "cannot fetch"),
+                          ("frames=5&seed=1&script=javascript:alert(1)", "cannot fetch javascript:"),
+                          ("frames=5&seed=1&script=missing.keys", "cannot fetch missing.keys: 404"),
+                          ("frames=5&seed=x", "seed must be a number"),
+                          ("frames=5&seed=-1", "seed must be a number"),
+                          ("frames=x&seed=1", "frames must be a number")):
+        browser.open(server.url(query))
+        title = wait_until(f"{query} to fail", lambda: browser.evaluate("document.title") in ("done", "failed")
+                           and browser.evaluate("document.title"), 30)
+        trace = browser.evaluate("document.getElementById('trace').textContent")
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check(title == "failed" and reason in trace, f"{query}: title {title!r}, trace {trace!r}")
+        check("failed" in status and trace.removeprefix("error: ") in status,
+              f"{query}: the status {status!r} does not say what #trace says, {trace!r}")
+    for seed in ("abc", "4294967296", ""):
+        browser.open(server.url(f"seed={seed}"))
+        wait_until("the game to play", lambda: browser.panel()[3] > 30, 30)
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check("must be a number" in status and "from the clock" in status,
+              f"seed={seed!r}: a second in, the status says {status!r}")
+    missing = [line for line in (scratch / "http.log").read_text(errors="replace").splitlines()
+               if " 404 " in line and "missing.keys" not in line]
+    check(not missing, f"page loads asked for files the site does not have: {missing}")
+    print("every test-mode failure says why; the seed warning stays; no request went unanswered")
 
 
 def server_folder(server):
@@ -850,7 +886,8 @@ def case_settings(browser, server, source, replay_tool, scratch):
 
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
          "taps": case_taps, "touch": case_touch, "layout": case_layout,
-         "offline": case_offline, "title": case_title, "settings": case_settings, "look": case_look}
+         "offline": case_offline, "title": case_title, "settings": case_settings, "look": case_look,
+         "faults": case_faults}
 
 
 def main():

@@ -300,7 +300,33 @@ class Session:
             self.xvfb.wait(timeout=5)
         except subprocess.TimeoutExpired:
             fail("Xvfb was still running 5 s after %s" % signal.Signals(sig).name)
+        self.remove_stale_display_files()
         return time.monotonic()
+
+    def display_files(self):
+        """The lock file and the socket of our display number."""
+        number = int(self.display_name.lstrip(":"))
+        return "/tmp/.X%d-lock" % number, "/tmp/.X11-unix/X%d" % number
+
+    def remove_stale_display_files(self):
+        """An X server ended by SIGKILL leaves its lock file and socket behind, and the next
+        test would take its display number for someone else's: remove them, but only while
+        the lock still names our own server, which has ended."""
+        if self.xvfb is None or self.xvfb.poll() is None:
+            return
+        lock, socket_path = self.display_files()
+        try:
+            with open(lock) as f:
+                owner = int(f.read().strip() or 0)
+        except (OSError, ValueError):
+            return
+        if owner != self.xvfb.pid:
+            return
+        for path in (socket_path, lock):
+            try:
+                os.remove(path)
+            except FileNotFoundError:
+                pass
 
     def game_stderr_lines(self):
         return [line.rstrip("\r") for line in self._read_all(self.game_err).split("\n") if line.strip()]
@@ -327,6 +353,7 @@ class Session:
             except subprocess.TimeoutExpired:
                 self.xvfb.kill()
                 self.xvfb.wait(timeout=5)
+            self.remove_stale_display_files()
         if self.display_claim is not None:
             self.display_claim.close()
         if self.keep_files:

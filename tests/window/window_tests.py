@@ -342,6 +342,9 @@ def case_display_lost():
             if own != [DISPLAY_LOSS_LINE]:
                 fail("after its display went away the game should print exactly %r on stderr\n%s"
                      % (DISPLAY_LOSS_LINE, session.game_output()))
+            left = [path for path in session.display_files() if os.path.exists(path)]
+            if left:
+                fail("Xvfb ended by %s left %s behind" % (signal.Signals(sig).name, " and ".join(left)))
             print("%s to Xvfb: the game ended in %.2f s, %s" % (signal.Signals(sig).name, took, describe_status(code)))
 
 

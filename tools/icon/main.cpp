@@ -1,6 +1,7 @@
 // ringmote-icon: draws the game's icon at one size into an RGBA PNG file, at build
 // time, so the icon is always the game's own look.
 #include "gfx/icon_art.h"
+#include "io/file_size_limit.h"
 #include "io/output_file.h"
 #include "media/png_writer.h"
 #include "platform/video.h"
@@ -47,6 +48,7 @@ void readIconRow(void* context, int y, uint8_t* rgba)
 
 int main(int argc, char** argv)
 {
+    failWritesPastSizeLimit();
     Icon icon;
     if (argc != 3 || !parseSize(argv[1], icon.size))
         fail("usage: ringmote-icon SIZE FILE (SIZE from " + std::to_string(smallestIcon) + " to " +

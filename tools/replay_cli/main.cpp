@@ -1,6 +1,7 @@
 // ringmote-replay: plays the game headless from a seed and a key script and
 // prints one trace line per frame.
 #include "computer/computer_input.h"
+#include "io/file_size_limit.h"
 #include "io/output_file.h"
 #include "io/quote.h"
 #include "io/refusal.h"
@@ -167,6 +168,7 @@ struct Outputs {
 int main(int argc, char** argv)
 {
     requireStandardStreams("ringmote-replay");
+    failWritesPastSizeLimit();
     static ReplayOptions options;
     static KeyScript script;
     std::string error;

@@ -54,7 +54,7 @@ bool NetLink::connect(const std::string& hostName, uint16_t port, std::string& e
         return false;
     ENetAddress address{};
     if (enet_address_set_host(&address, hostName.c_str()) != 0) {
-        error = "cannot find the IPv4 address of " + hostName;
+        error = "cannot find an IPv4 address for '" + hostName + "' (IPv6 is not supported)";
         return false;
     }
     address.port = port;
@@ -80,7 +80,7 @@ void NetLink::poll(uint32_t timeoutMs, NetEvent& event)
         switch (got.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (peer != nullptr && got.peer != peer) {
-                    enet_peer_disconnect(got.peer, netBusy);
+                    enet_peer_disconnect(got.peer, peerKept ? netBusy : netJoining);
                     continue;
                 }
                 peer = got.peer;
@@ -111,6 +111,15 @@ void NetLink::poll(uint32_t timeoutMs, NetEvent& event)
         }
         timeoutMs = 0;
     }
+}
+
+void NetLink::dropPeer()
+{
+    if (peer == nullptr)
+        return;
+    enet_peer_disconnect_now(peer, netNoHello);
+    peer = nullptr;
+    peerKept = false;
 }
 
 bool NetLink::send(const uint8_t* data, size_t size, bool reliable)

@@ -26,6 +26,10 @@ struct NetEvent {
 constexpr uint32_t netBusy = 1;
 // The reason given by a game that leaves on purpose; a peer that falls silent gives none.
 constexpr uint32_t netGoodbye = 2;
+// The reason given to a player who tries to join while another is still joining.
+constexpr uint32_t netJoining = 3;
+// The reason given to a connection dropped for not saying hello in time.
+constexpr uint32_t netNoHello = 4;
 
 class NetLink {
 public:
@@ -38,8 +42,13 @@ public:
     bool listen(uint16_t port, std::string& error);
     // Starts joining the game at this host name or IPv4 address; the connected event says it answered.
     bool connect(const std::string& hostName, uint16_t port, std::string& error);
-    // The next event, waiting up to timeoutMs for one. Players beyond the first are turned away here.
+    // The next event, waiting up to timeoutMs for one. Players beyond the first are turned away here,
+    // told that another is joining until keepPeer, that the game has two players after it.
     void poll(uint32_t timeoutMs, NetEvent& event);
+    // The peer has said hello: it is the other player for the rest of the game.
+    void keepPeer() { peerKept = true; }
+    // Drops the peer (one that never said hello), telling it so, to wait for another.
+    void dropPeer();
     // Queues a datagram to the peer; false when there is no peer or ENet refuses it.
     bool send(const uint8_t* data, size_t size, bool reliable);
     // Sends whatever is queued now.
@@ -58,5 +67,6 @@ private:
 
     _ENetHost* host = nullptr;
     _ENetPeer* peer = nullptr;
+    bool peerKept = false;
     bool initialised = false;
 };

@@ -162,3 +162,8 @@ void setPlayerKeys(int first, int second)
     firstPlayerKey = first;
     secondPlayerKey = second;
 }
+
+int pressesInLastDrain(int keyCode)
+{
+    return drainedPresses.presses(keyCode);
+}

@@ -13,6 +13,8 @@ Platform livePlatform(bool lowCpu, bool spaceForFirstPlayer = false);
 // platform's last readInput drained: a press, for keys that act outside the
 // game (H shows or hides the status overlay).
 bool pressedInLastDrain(int keyCode);
+// How many times it went down among them.
+int pressesInLastDrain(int keyCode);
 
 // What else the last drain saw happen to the window, outside the game's keys.
 struct WindowActivity {

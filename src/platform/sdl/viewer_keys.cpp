@@ -7,11 +7,11 @@
 ViewerKeys takeViewerKeys()
 {
     ViewerKeys taken;
-    taken.pause = pressedInLastDrain(SDLK_SPACE);
-    taken.back = pressedInLastDrain(SDLK_LEFT);
-    taken.forward = pressedInLastDrain(SDLK_RIGHT);
-    taken.faster = pressedInLastDrain(SDLK_UP);
-    taken.slower = pressedInLastDrain(SDLK_DOWN);
-    taken.start = pressedInLastDrain(SDLK_HOME);
+    taken.pause = pressesInLastDrain(SDLK_SPACE);
+    taken.back = pressesInLastDrain(SDLK_LEFT);
+    taken.forward = pressesInLastDrain(SDLK_RIGHT);
+    taken.faster = pressesInLastDrain(SDLK_UP);
+    taken.slower = pressesInLastDrain(SDLK_DOWN);
+    taken.start = pressesInLastDrain(SDLK_HOME);
     return taken;
 }
