@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (the game, and the replay tool with its encoders) from the
+# Builds the Debian packages (the game, the replay tool with its encoders, the server) from the
 # build tree with CPack into a scratch folder and checks them as a packager would: their
 # files, their control fields, lintian, and the programs unpacked from them. Nothing is
 # installed on the machine.
@@ -29,9 +29,10 @@ if [ "$packed" -ne 0 ]; then
   echo "FAIL: cpack -G DEB failed"
   exit 1
 fi
-# One package for each: the game, and the replay tool with its encoders.
+# One package for each: the game, the replay tool with its encoders, the server of rooms.
+packages=(ringmote ringmote-replay ringmote-server)
 declare -A deb
-for package in ringmote ringmote-replay; do
+for package in "${packages[@]}"; do
   found=("$work"/"$package"_"$version"_*.deb)
   if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
     ls -l "$work"
@@ -41,10 +42,11 @@ for package in ringmote ringmote-replay; do
   deb[$package]=${found[0]}
   echo "built $(basename "${found[0]}"), $(stat -c %s "${found[0]}") bytes"
 done
-[ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq 2 ] || fail "cpack made more packages than two: $(ls "$work"/*.deb)"
+[ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq ${#packages[@]} ] ||
+  fail "cpack made other packages than ${packages[*]}: $(ls "$work"/*.deb)"
 
 # --- files: exactly the install tree's, each in its package, under /usr, owned by root ----------
-for package in ringmote ringmote-replay; do
+for package in "${packages[@]}"; do
   expected=$(grep -v '^#' "$here/expected-files.txt" | awk -v p="$package" '$1 == p { print "./usr/" $2 }' | sort)
   listing=$(dpkg-deb --contents "${deb[$package]}")
   actual=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
@@ -59,18 +61,28 @@ done
 field() {
   dpkg-deb --field "${deb[$1]}" "$2"
 }
-for package in ringmote ringmote-replay; do
+for package in "${packages[@]}"; do
   [ "$(field "$package" Package) $(field "$package" Version) $(field "$package" Section)" = "$package $version games" ] ||
     fail "Package, Version, Section are '$(field "$package" Package) $(field "$package" Version) $(field "$package" Section)'"
   [ -n "$(field "$package" Maintainer)" ] || fail "$package: no Maintainer"
   [ "$(field "$package" Description | sed -n '2,$p' | grep -c .)" -ge 2 ] || fail "$package: the extended description is empty"
-  # dpkg-shlibdeps names the SDL run-time package each program links, with its least version:
-  # sdl12-compat, which the game is built and tested with, first; the classic library after it.
+  depends=$(field "$package" Depends)
+  grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "$package: Depends lacks libc6 with a version: '$depends'"
+done
+# dpkg-shlibdeps names the SDL run-time package each program with a window links, with its least
+# version: sdl12-compat, which the game is built and tested with, first; the classic library after it.
+for package in ringmote ringmote-replay; do
   depends=$(field "$package" Depends)
   grep -qE '(^|, )libsdl1\.2-compat-shim \(>= [0-9.]+\) \| libsdl1\.2debian \(>= 1\.2\.15\)(,|$)' <<<"$depends" ||
     fail "$package: Depends does not name sdl12-compat (libsdl1.2-compat-shim) first, then libsdl1.2debian: '$depends'"
-  grep -qE '(^|, )libc6 \(>= [0-9]' <<<"$depends" || fail "$package: Depends lacks libc6 with a version: '$depends'"
 done
+# The server needs the network libraries, and neither SDL nor an encoder.
+depends=$(field ringmote-server Depends)
+grep -qE '(^|, )libenet7(,| |$)' <<<"$depends" && grep -qE '(^|, )libwebsockets[0-9]+' <<<"$depends" ||
+  fail "ringmote-server: Depends lacks ENet or libwebsockets: '$depends'"
+if grep -qE 'libsdl|libav|libswscale|libwebp|libpng' <<<"$depends"; then
+  fail "ringmote-server depends on SDL or an encoder: '$depends'"
+fi
 # The game needs the network library and no encoder; the encoders are the replay tool's alone,
 # and the game only suggests it, so that installing the game does not bring them.
 depends=$(field ringmote Depends)
@@ -93,13 +105,13 @@ if grep -q 'hardening-' "$work/lintian.log"; then
 fi
 
 # --- the game as unpacked from the package ------------------------------------------------------
-for package in ringmote ringmote-replay; do
+for package in "${packages[@]}"; do
   dpkg -x "${deb[$package]}" "$work/root"
 done
 
 # Built with Debian's hardening flags: position-independent, read-only relocations bound
 # at start-up, the stack protector and fortified libc calls.
-for program in ringmote ringmote-replay; do
+for program in "${packages[@]}"; do
   headers=$(readelf --file-header --program-headers --dynamic --dyn-syms --wide "$work/root/usr/games/$program" 2>&1)
   for feature in 'Type: +DYN' GNU_RELRO BIND_NOW __stack_chk_fail '__[a-z]+_chk@'; do
     grep -qE -- "$feature" <<<"$headers" || fail "$program is not hardened: readelf finds no '$feature'"
@@ -108,7 +120,7 @@ done
 
 # The README and the changelog where Debian keeps a package's documents.
 for doc in ringmote/README.md.gz ringmote/changelog.gz ringmote/copyright ringmote-replay/changelog.gz \
-  ringmote-replay/copyright; do
+  ringmote-replay/copyright ringmote-server/changelog.gz ringmote-server/copyright; do
   [ -s "$work/root/usr/share/doc/$doc" ] || fail "/usr/share/doc/$doc is missing"
 done
 # sed reads to the end: a reader that stops early would kill zcat with SIGPIPE under pipefail
@@ -119,8 +131,10 @@ out=$(env -u DISPLAY "$work/root/usr/games/ringmote" --version 2>&1)
 [ "$out" = "ringmote $version" ] || fail "the packaged ringmote --version says '$out'"
 out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/root/usr/games/ringmote-replay" --seed 1 --frames 3 --summary 2>&1)
 grep -q '^f=3 s=1 ' <<<"$out" || fail "the packaged ringmote-replay printed '$out'"
+out=$(env -u DISPLAY "$work/root/usr/games/ringmote-server" --version 2>&1)
+[ "$out" = "ringmote-server $version" ] || fail "the packaged ringmote-server --version says '$out'"
 
 [ "$failures" -eq 0 ] || exit 1
-for package in ringmote ringmote-replay; do
+for package in "${packages[@]}"; do
   echo "PASS: package $(basename "${deb[$package]}"): Depends: $(field "$package" Depends)"
 done

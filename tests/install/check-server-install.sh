@@ -17,6 +17,8 @@ mkdir -p "$prefix"
 cmake --install "$build" --prefix "$prefix" --component server >/dev/null || fail "cmake --install --component server"
 expected="games/ringmote-server
 lib/systemd/system/ringmote-server.service
+share/doc/ringmote-server/changelog.gz
+share/doc/ringmote-server/copyright
 share/doc/ringmote-server/examples/nginx-ringmote-server.conf
 share/man/man6/ringmote-server.6.gz"
 actual=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
