@@ -4,21 +4,48 @@
 #include "core/random.h"
 #include "gfx/field.h"
 #include "gfx/icon_art.h"
+#include "loop/snapshot.h"
 #include "match/match.h"
 #include "platform/exit_guard.h"
 #include "platform/video.h"
 
 uint32_t frameStart = 0;
 
+namespace {
+
+// The program as the first startUp left it, for every later run to start from.
+GameSnapshot& programStart()
+{
+    static GameSnapshot snapshot;
+    return snapshot;
+}
+bool screenOpened = false;
+
+}  // namespace
+
 void startUp(unsigned seed, std::FILE* report)
 {
     seedRandom(seed);
     guardUnexpectedExits();
+    if (screenOpened) {
+        GameState fresh;
+        const RandomStream seeded = gameRandom;
+        restoreSnapshot(programStart(), fresh);
+        gameRandom = seeded;
+        return;
+    }
     openScreen(report);
     // The icon the menu shows, on the window too; a window nobody sees (the dummy driver) needs none.
     if (videoDriverName() != "dummy")
         setWindowIcon(windowIconSize, iconPixels(windowIconSize).data());
     buildField();
+    saveSnapshot(GameState{}, programStart());
+    screenOpened = true;
+}
+
+bool startedUp()
+{
+    return screenOpened;
 }
 
 void waitForFrameEnd(const Platform& platform, uint32_t start, uint32_t period)

@@ -17,8 +17,14 @@ extern uint32_t frameStart;
 
 // Seeds the generator, opens the captioned 1024x768 window and builds the field.
 // On failure prints the reason on report (the game's standard output; the replay
-// tool's standard error) and exits with status 1.
+// tool's standard error) and exits with status 1. Called again (a game started
+// from the title screen, a new run in the page), it keeps the window and the field
+// and puts the rest back as the first call left it, with the new seed: frame 0,
+// clear colour flags, a black screen, so that every run replays as a fresh program.
 void startUp(unsigned seed, std::FILE* report);
+
+// Whether startUp has opened the window.
+bool startedUp();
 
 // Busy-waits until period milliseconds have passed since start, in wrapping unsigned
 // arithmetic; with a delay hook, sleeps first until spinAfterDelayMs before that.

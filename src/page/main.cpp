@@ -11,7 +11,6 @@
 #include "hud/result_screen.h"
 #include "hud/status_hud.h"
 #include "loop/game_loop.h"
-#include "loop/snapshot.h"
 #include "match/match.h"
 #include "page/online_play.h"
 #include "page/online_watch.h"
@@ -128,7 +127,6 @@ struct Page {
 };
 
 Page page;
-bool screenOpen = false;
 
 // The game on screen: the watched recording's, or the page's own.
 const GameState& shownGame()
@@ -282,9 +280,6 @@ void testFrames(void*)
     }
 }
 
-// Every run starts as the program does: frame 0, clear flags, a black screen, the seed drawn from.
-GameSnapshot programStart;
-
 bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
 {
     stopFrames();
@@ -296,13 +291,8 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
             return false;
         page.platform = page.traceLog->platform();
     }
-    if (!screenOpen) {
-        startUp(seed, stdout);
-        saveSnapshot(GameState{}, programStart);
-        screenOpen = true;
-    }
-    restoreSnapshot(programStart, page.game);
-    seedRandom(seed);
+    startUp(seed, stdout);
+    page.game = GameState{};
     releaseWebKeys();
     page.watching.reset();
     page.framesMeasured = 0;
@@ -317,8 +307,8 @@ bool startRun(Mode mode, uint32_t seed, const Platform& platform, bool traced)
 // The match through a server starts as every run does, from the program's start and the match's seed.
 void startOnlineGame(uint32_t seed)
 {
-    restoreSnapshot(programStart, page.game);
-    seedRandom(seed);
+    startUp(seed, stdout);
+    page.game = GameState{};
     releaseWebKeys();
     fillPanel();
 }

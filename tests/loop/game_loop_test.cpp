@@ -228,3 +228,30 @@ TEST(GameLoop, PacedFrameTakesItsStartBeforeEventsAndWaitsAfterTheFlip)
         endMatch(game);
     }
 }
+
+// The title screen and the page start one game after another in one process: each
+// must play as a fresh program would, whatever the game before it left on the screen.
+TEST(GameLoop, AProgramStartedAgainPlaysFrameForFrameAsAFreshOne)
+{
+    const auto playSession = [](unsigned seed, int frames) {
+        ScriptedPlatform script;
+        script.keepRandom();
+        script.holdKey(40, keyFirstPlayer);
+        script.holdKeyFrom(60, keyReturn);
+        script.stopAfter(frames);
+        EXPECT_EQ(gameMain(script.platform(), seed), 0);
+        return script.afterFlip();
+    };
+    const auto first = playSession(11, 300);
+    ASSERT_TRUE(startedUp());
+    playSession(12, 500);  // another game, longer, leaves other pixels, flags and frames behind
+    const auto again = playSession(11, 300);
+    ASSERT_EQ(first.size(), again.size());
+    for (size_t frame = 0; frame < first.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(first[frame].frameCounter, again[frame].frameCounter);
+        EXPECT_EQ(first[frame].screenHash, again[frame].screenHash);
+        EXPECT_EQ(first[frame].firstDrawAfter, again[frame].firstDrawAfter);
+    }
+    EXPECT_EQ(again.front().frameCounter, 1);
+}
