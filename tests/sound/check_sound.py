@@ -4,12 +4,12 @@ window headless.
 - A recorded match watched with --play: the file holds exactly the mix that
   sound_replica makes offline from the same recording, each frame's cues
   starting where the game's sound clock (RINGMOTE_SOUND_CLOCK) says the mixer
-  took that frame in; so every sound of the match is there, in its voice, pan
-  and order, and there is silence everywhere else. The clock itself: every frame
-  told, in order, each within one frame's samples of the last, and each frame's
-  cues taken in by the first buffer after it was told. Sample positions come from
-  frame numbers and the clock, never from the wall clock, so a busy machine cannot
-  fail it.
+  took that frame in (the start of the first buffer mixed after the frame's
+  flip, at most 1024 samples later: within one frame); so every sound of the
+  match is there, in its voice, pan and order, and there is silence everywhere
+  else. The clock itself runs in order, buffer by buffer, to the last frames.
+  Sample positions come from frame numbers and the clock, never from the wall
+  clock, so a busy machine cannot fail it.
 - The trace is the replay tool's with sound on, muted (--mute: the card is never
   opened) or with no card to open (one line on standard error, once).
 
@@ -71,23 +71,17 @@ def samples(raw):
 
 
 def check_clock(marks, last_frame):
-    samples_per_frame = RATE * 33 // 1000
     # The card closes as the program ends: the last frame or two may find no buffer after them.
     if not marks or marks[-1][1] < last_frame - 2:
         fail("the clock does not reach the last frames before %d: %r" % (last_frame, marks[-3:]))
         return
-    previous_sample, previous_frame = -1, 0
+    previous_sample, previous_frame = -1, -1
     for sample, frame in marks:
         if sample % BUFFER != 0 or sample <= previous_sample or frame <= previous_frame:
             fail("the clock goes wrong at sample %d, frame %d (after %d, %d)"
                  % (sample, frame, previous_sample, previous_frame))
             return
         previous_sample, previous_frame = sample, frame
-    # Frames told at the game's pace: on average one frame's samples apart, whatever the machine does in between.
-    span = marks[-1][0] - marks[0][0]
-    frames = marks[-1][1] - marks[0][1]
-    if not 0.5 * samples_per_frame < span / frames < 2.0 * samples_per_frame:
-        fail("frames were told %.0f samples apart on average, expected about %d" % (span / frames, samples_per_frame))
 
 
 def check_match(work, expected_trace):

@@ -45,8 +45,9 @@ TEST(Mixer, PlaysAnEffectThroughItsPanThenFallsSilent)
     const std::vector<int16_t> out = mixed(mixer, sound.length + 100);
     const Mixer::Pan pan = Mixer::panAt(0);
     for (int32_t i = 0; i < sound.length; i += 97) {
-        EXPECT_EQ(out[2 * static_cast<size_t>(i)], sound.samples[i] * pan.left >> 15);
-        EXPECT_EQ(out[2 * static_cast<size_t>(i) + 1], sound.samples[i] * pan.right >> 15);
+        // Mixed at half scale: the lowest bit goes.
+        EXPECT_EQ(out[2 * static_cast<size_t>(i)], 2 * (sound.samples[i] * pan.left >> 16));
+        EXPECT_EQ(out[2 * static_cast<size_t>(i) + 1], 2 * (sound.samples[i] * pan.right >> 16));
     }
     EXPECT_TRUE(std::all_of(out.begin() + 2 * sound.length, out.end(), [](int16_t v) { return v == 0; }));
     EXPECT_EQ(mixer.voicesPlaying(), 0);
