@@ -1,19 +1,13 @@
 #include "platform/audio_output.h"
 
+#include "platform/audio_pull.h"
+
 #include <SDL.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-AudioFill deviceFill = nullptr;
-void* deviceContext = nullptr;
-
-void pull(void*, Uint8* stream, int bytes)
-{
-    deviceFill(deviceContext, reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(int16_t)));
-}
 
 // Standard error sent to /dev/null while it lives: the sound libraries under SDL print
 // screenfuls about a missing card, where the game says so in one line.
@@ -45,14 +39,7 @@ private:
 
 bool openAudioOutput(int sampleRate, int bufferFrames, AudioFill fill, void* context, std::string& error)
 {
-    deviceFill = fill;
-    deviceContext = context;
-    SDL_AudioSpec wanted{};
-    wanted.freq = sampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(bufferFrames);
-    wanted.callback = pull;
+    SDL_AudioSpec wanted = audio_pull::wantedSpec(sampleRate, bufferFrames, fill, context);
     int opened = 0;
     {
         const QuietStandardError quiet;
