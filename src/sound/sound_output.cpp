@@ -48,6 +48,7 @@ void SoundOutput::close()
 void SoundOutput::tell(int32_t frame, const FrameCues& cues)
 {
     ++tellings;
+    cueCount += static_cast<uint32_t>(cues.count);
     if (state == Device::open && !muted()) {
         const int64_t now = steadyNanoseconds();
         for (const SoundCue& cue : cues)

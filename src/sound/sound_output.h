@@ -41,8 +41,9 @@ public:
 
     // The game's thread, once for each new frame shown: the frame's cues.
     void tell(int32_t frame, const FrameCues& cues);
-    // How many frames have been told.
+    // How many frames, and how many cues, have been told.
     uint32_t framesTold() const { return tellings; }
+    uint32_t cuesTold() const { return cueCount; }
 
 private:
     enum class Device { untried, open, failed };
@@ -57,7 +58,8 @@ private:
     // The count of frames told in the high half, the last one's frameCounter in the low:
     // the audio thread reads both at once.
     std::atomic<uint64_t> told{0};
-    uint32_t tellings = 0;   // the game's thread's own count
+    uint32_t tellings = 0;   // the game's thread's own counts
+    uint32_t cueCount = 0;
     int64_t samplesMixed = 0;  // the audio thread's
     Device state = Device::untried;
     SoundClock clock;

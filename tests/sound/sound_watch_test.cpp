@@ -1,8 +1,10 @@
 // The platform that gives the game its sound only watches: the run is the same
 // with it or without, each new frame is told once (a frame shown again while the
 // input is read, as the pause does, is not), and M mutes and unmutes.
+#include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "sound/sound_watch.h"
+#include "support/match_layout.h"
 #include "support/scripted_platform.h"
 #include "support/test_screen.h"
 
@@ -54,32 +56,37 @@ TEST(SoundWatch, TheRunIsTheSameWithSoundAndEachFrameIsToldOnce)
 // An inner platform that shows the last frame again while it reads, as the pause does.
 struct Pausing {
     Platform* outer = nullptr;
-    int showings = 0;
     static FrameInput readInput(void* self, const GameState&)
     {
         auto* me = static_cast<Pausing*>(self);
         for (int i = 0; i < 3; ++i)
             me->outer->flip(me->outer->context);
-        ++me->showings;
         return FrameInput{};
     }
     static uint32_t ticks(void*) { return 0; }
     static void flip(void*) {}
-    static bool afterFlip(void* self, const GameState&) { return static_cast<Pausing*>(self)->showings < 10; }
 };
 
 TEST(SoundWatch, FramesShownAgainWhileTheInputIsReadAreNotTold)
 {
     Pausing pausing;
-    const Platform inner{&pausing, Pausing::readInput, Pausing::ticks, Pausing::flip, Pausing::afterFlip, false,
-                         nullptr};
+    const Platform inner{&pausing, Pausing::readInput, Pausing::ticks, Pausing::flip, nullptr, false, nullptr};
     SoundOutput card("test");
     SoundWatch sound(inner, card, pressedM, false);
     Platform outer = sound.platform();
     pausing.outer = &outer;
     startTestProgram(9);
-    gameMain(outer, 9);
-    EXPECT_EQ(card.framesTold(), 10u);
+    GameState game = matchInPlay();
+    setUpPlayer(game.players[0], 200, 384, 10, 0.0);
+    setUpPlayer(game.players[1], 600, 384, 10, 0.0);
+    frameCounter = 100;
+    runFrame(game, outer);
+    // A follower on the rival's head: the next frame's hit is told with that frame, not before it.
+    game.players[0].follower(0).x = game.players[1].x;
+    game.players[0].follower(0).y = game.players[1].y;
+    runFrame(game, outer);
+    EXPECT_EQ(card.framesTold(), 2u);
+    EXPECT_EQ(card.cuesTold(), 2u) << "the hit landed and the hit taken";
 }
 
 TEST(SoundWatch, MMutesAndUnmutes)
