@@ -12,7 +12,7 @@ const keptLimit = 20;
 const paletteNames = ['classic', 'colour-blind'];
 
 function defaultSettings() {
-  return { keys: ['Digit1', 'Enter'], palette: 'classic', keep: true };
+  return { keys: ['Digit1', 'Enter'], palette: 'classic', keep: true, sound: true };
 }
 
 // Why the key with this code (KeyboardEvent.code) cannot be a player's key, or ''.
@@ -27,7 +27,8 @@ function refusedKey(code) {
 // The settings as the page stores them: a line per setting.
 function formatSettings(settings) {
   return ['# ringmote settings', `player-1-key ${settings.keys[0]}`, `player-2-key ${settings.keys[1]}`,
-    `palette ${settings.palette}`, `keep-matches ${settings.keep ? 'yes' : 'no'}`, ''].join('\n');
+    `palette ${settings.palette}`, `keep-matches ${settings.keep ? 'yes' : 'no'}`,
+    `sound ${settings.sound ? 'yes' : 'no'}`, ''].join('\n');
 }
 
 // Reads stored settings. Returns { settings, error }: on any fault error is one line
@@ -59,6 +60,9 @@ function parseSettings(text) {
     } else if (name === 'keep-matches') {
       if (value !== 'yes' && value !== 'no') return refuse(`${where}: keep-matches is yes or no`);
       settings.keep = value === 'yes';
+    } else if (name === 'sound') {
+      if (value !== 'yes' && value !== 'no') return refuse(`${where}: sound is yes or no`);
+      settings.sound = value === 'yes';
     } else {
       return refuse(`${where}: no setting is called ${name.slice(0, 40)}`);
     }

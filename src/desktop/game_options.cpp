@@ -82,6 +82,7 @@ enum Option {
     palette,
     markers,
     resultScreen,
+    mute,
 };
 
 constexpr OptionRow gameOptionTable[] = {
@@ -103,6 +104,7 @@ constexpr OptionRow gameOptionTable[] = {
     {"--palette", OptionValue::required, false, palette},
     {"--markers", OptionValue::none, false, markers},
     {"--result-screen", OptionValue::none, false, resultScreen},
+    {"--mute", OptionValue::none, false, mute},
 };
 
 // Takes the option just read; false with error set when it is refused.
@@ -162,6 +164,9 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
             return true;
         case resultScreen:
             options.resultScreen = true;
+            return true;
+        case mute:
+            options.mute = true;
             return true;
     }
     return true;
@@ -238,7 +243,7 @@ std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
-           "                [--palette NAME] [--markers] [--result-screen]\n"
+           "                [--palette NAME] [--markers] [--result-screen] [--mute]\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE]\n"
@@ -255,6 +260,7 @@ std::string gameUsage()
            "  Space      with --computer 2, the first player's key too\n"
            "  Escape     end the program\n"
            "  H          show or hide the status overlay\n"
+           "  M          mute the sound and back\n"
            "  P          pause and play on (losing the window's focus pauses too)\n"
            "  F11        fullscreen and back; so does Alt+Return\n"
            "Closing the window ends the current match and starts a new one. Online,\n"
@@ -278,6 +284,7 @@ std::string gameUsage()
            "  --palette NAME        show the players in classic or colour-blind colours\n"
            "  --markers             ring each head and tag it with the player's number\n"
            "  --result-screen       name the winner; a new press after 2 s starts the next\n"
+           "  --mute                start with the sound muted (M turns it on)\n"
            "  --help                print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"

@@ -2,7 +2,7 @@
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //            [--computer 1|2|both[:easy|normal|hard]]... [--palette NAME] [--markers]
-//            [--result-screen]
+//            [--result-screen] [--mute]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
@@ -32,6 +32,7 @@ struct GameOptions {
     const Palette* palette = nullptr;  // none: the settings' choice, or else the game's own colours
     bool markers = false;              // a ring and the player's number on each head
     bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
+    bool mute = false;                 // the sound starts muted (M unmutes it)
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

@@ -21,6 +21,8 @@
 #include "replay/run_outputs.h"
 #include "replay/trace_log.h"
 #include "ringmote_version.h"
+#include "settings/settings_file.h"
+#include "sound/sound_watch.h"
 #include "watch/playback.h"
 
 #include <cstdio>
@@ -114,7 +116,13 @@ int main(int argc, char** argv)
 
     // The one person at the keyboard against the computer's second player may press Space.
     const ComputerSides& computerPlays = options.computer;
-    const Platform liveKeys = livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]);
+    // The sound listens to the window's own frames, whatever plays them; M mutes and unmutes it
+    // for this run (the settings file keeps what the player chose there).
+    SoundOutput soundCard("ringmote");
+    soundCard.setMuted(options.mute || !loadSettings(settingsPath()).settings.sound);
+    SoundWatch sound(livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]), soundCard,
+                     [] { return pressedInLastDrain(keyMute); }, true);
+    const Platform liveKeys = sound.platform();
     // P pauses a match played live: the gate holds the frame before the computer decides and the recorder writes.
     PauseGate pause(liveKeys, livePauseKeys());
     const Platform keyboard = options.playPath.empty() ? pause.platform() : liveKeys;
