@@ -20,6 +20,8 @@ function refusedKey(code) {
   if (typeof code !== 'string' || !/^[A-Za-z][A-Za-z0-9]{0,31}$/.test(code)) return 'it is not a key';
   if (code === 'Escape') return 'Escape ends the game';
   if (code === 'KeyP') return 'P pauses the game';
+  if (code === 'KeyH') return 'H shows the status overlay';
+  if (code === 'KeyM') return 'M turns the sound on and off';
   if (/^F[0-9]+$/.test(code)) return 'the function keys belong to the browser';
   return '';
 }

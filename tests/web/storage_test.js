@@ -53,6 +53,8 @@ test('bad stored settings: named in one line, the defaults used', () => {
     ['player-1-key Enter\n', 'both players have the key Enter'],
     ['player-1-key Escape\n', 'Escape ends the game'],
     ['player-2-key KeyP\n', 'P pauses the game'],
+    ['player-1-key KeyH\n', 'H shows the status overlay'],
+    ['player-2-key KeyM\n', 'M turns the sound on and off'],
     ['player-2-key F11\n', 'function keys'],
     ['player-1-key <script>\n', 'it is not a key'],
     ['palette sepia\n', 'the palette is one of classic, colour-blind'],
