@@ -1,7 +1,9 @@
 #include "netgame/online_handshake.h"
 
 #include "io/refusal.h"
+#include "netgame/online_window.h"
 #include "online/handshake.h"
+#include "platform/exit_guard.h"
 #include "platform/stop_signals.h"
 #include "ringmote_version.h"
 
@@ -40,27 +42,54 @@ std::string turnedAway(const std::string& where, uint32_t reason)
     }
 }
 
+std::string& lastLine()
+{
+    static std::string line;
+    return line;
+}
+
 }  // namespace
 
 void sayOnline(const std::string& line)
 {
     reportLine("ringmote", line);
+    lastLine() = line;
 }
 
-int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed)
+int runOnline(int (*play)(const OnlineOptions&), const OnlineOptions& options, std::string& said)
+{
+    // Exits are guarded while the window plays (startUp guards them), and left as the caller had them.
+    const bool guarded = unexpectedExitsGuarded();
+    lastLine().clear();
+    const int status = play(options);
+    if (!guarded)
+        expectExit();
+    said = lastLine();
+    return status;
+}
+
+int openLink(NetLink& link, const OnlineOptions& options)
 {
     std::string error;
-    if (!link.listen(options.port, error)) {
-        sayOnline(error);
-        return exitRefused;
-    }
+    const bool opened = options.role == OnlineRole::host ? link.listen(options.port, error)
+                                                         : link.connect(options.joinHost, options.port, error);
+    if (opened)
+        return 0;
+    sayOnline(error);
+    return exitRefused;
+}
+
+int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, OnlineWindow& window)
+{
     std::printf("ringmote: waiting for a player on UDP port %u\n", static_cast<unsigned>(options.port));
     std::fflush(stdout);
     // A connection that says nothing must not keep the game from others for long.
     bool connected = false;
     uint32_t connectedAt = 0;
     while (caughtStopSignal() == 0) {
-        link.poll(100, event);
+        link.poll(waitPollMs, event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         if (event.kind == NetEvent::Kind::connected) {
             connected = true;
             connectedAt = NetLink::milliseconds();
@@ -90,13 +119,8 @@ int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
     return 128 + caughtStopSignal();
 }
 
-int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed)
+int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, OnlineWindow& window)
 {
-    std::string error;
-    if (!link.connect(options.joinHost, options.port, error)) {
-        sayOnline(error);
-        return exitRefused;
-    }
     const std::string where = options.joinHost + ":" + std::to_string(options.port);
     bool connected = false;
     // Counted on the clock, not in polls: a poll that returns early must not shorten the wait.
@@ -104,7 +128,9 @@ int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
     while (NetLink::milliseconds() - lastNews < silenceLimitMs) {
         if (caughtStopSignal() != 0)
             return 128 + caughtStopSignal();
-        link.poll(50, event);
+        link.poll(waitPollMs, event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         Packet answer;
         if (event.kind == NetEvent::Kind::connected) {
             connected = true;
