@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # keep __pycache__ out of the source tree
-from display_tests import count_colour
+from display_tests import count_colour, read
 from window_harness import Session, describe_status, fail, run_case
 from window_tests import wait_for_overlay
 
@@ -67,14 +67,6 @@ def write(path, text):
     with open(path, "w") as f:
         f.write(text)
     return path
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
 
 
 def case_waiting_cancel():
