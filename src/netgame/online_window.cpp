@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "loop/game_loop.h"
 #include "platform/sdl/live_platform.h"
+#include "platform/stop_signals.h"
 #include "platform/video.h"
 
 #include <chrono>
@@ -105,7 +106,8 @@ void OnlineWindow::showEnd(std::vector<std::string> lines)
         const WindowActivity& activity = lastDrainActivity();
         const uint32_t shownFor = keys.ticks(keys.context) - since;
         const bool answered = activity.keyDown != 0 || activity.clicked;
-        if (shownFor >= endShownMs || input.closeRequested || (answered && shownFor >= endKeysIgnoredMs))
+        if (shownFor >= endShownMs || input.closeRequested || (answered && shownFor >= endKeysIgnoredMs) ||
+            caughtStopSignal() != 0)
             break;
     }
     hud.setNotice({});

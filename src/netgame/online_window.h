@@ -44,7 +44,8 @@ public:
     // Shows the frame, with everything drawn over it.
     void show() { shownPlatform.flip(shownPlatform.context); }
     // Shows these lines over the last picture for endShownMs, or until a key or a click
-    // (after a moment, so that a key pressed in play does not skip it) or a close request.
+    // (after a moment, so that a key pressed in play does not skip it), a close request or
+    // a stop signal.
     // Not in a window that nobody sees (the dummy video driver): that would only wait.
     void showEnd(std::vector<std::string> lines);
 

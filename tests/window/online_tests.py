@@ -10,10 +10,13 @@ Cases:
                   presses Escape: P says that nothing pauses, the end is shown in
                   words for about 3 seconds before the line and status 0, and the
                   host's trace is the joiner's
+  other_game_ends the joiner's game is stopped by SIGTERM mid-match: the host shows
+                  the end for about 3 seconds, then says so, status 1
 
 Usage: online_tests.py CASE PATH_TO_RINGMOTE
 """
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -30,6 +33,8 @@ WHITE = (255, 255, 255)
 HEADLINE_BOX = (150, 318, 874, 372)
 HEADLINE_MIN_WHITE = 2000  # "NO PAUSE" alone has about 3000; pickups in play a few dozen
 CANCEL_LINE = "ringmote: cancelled before the match started"
+OTHER_LEFT = "ringmote: the other player left"
+OTHER_GAME_ENDED = "ringmote: the other player's game ended"
 
 
 def free_port():
@@ -95,7 +100,10 @@ def case_waiting_cancel():
             print("%s cancelled the wait: status 0, %r, the files as they were" % (way, CANCEL_LINE))
 
 
-def case_other_leaves():
+def other_player_goes(stopped):
+    """A host in the window (--hud, --markers) plays a headless joiner who presses Escape at
+    frame 200, or whose game is stopped by SIGTERM two seconds into the match; the host shows
+    the end in words before it says its line. Returns the host's and the joiner's traces."""
     with Session(GAME) as session:
         port = free_port()
         scratch = session.scratch
@@ -106,26 +114,30 @@ def case_other_leaves():
                             "--trace", traces["host"]])
         window = session.find_window()
         wait_for_headline(session, window, True, 10, "the waiting host's notice")
-        # The joiner presses Escape at frame 200, about 7 seconds in.
         env = dict(session.env(), SDL_VIDEODRIVER="dummy")
         env.pop("DISPLAY")
+        join_keys = "40 1\n90 -\n" + ("" if stopped else "200 E\n")
         with open(os.path.join(scratch, "join.err"), "w+b") as join_err:
             joiner = subprocess.Popen(
                 [GAME, "--join", "127.0.0.1:%d" % port, "--low-cpu", "--trace", traces["join"],
-                 "--keys", write(os.path.join(scratch, "join.keys"), "40 1\n90 -\n200 E\n")],
+                 "--keys", write(os.path.join(scratch, "join.keys"), join_keys)],
                 env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=join_err)
             try:
                 # --hud: the overlay shows once the match has started.
                 wait_for_overlay(session, window, True, "once the match started, with --hud")
                 wait_for_headline(session, window, False, 3, "the start of the match")
-                session.hold_key("p", 0.1)
-                wait_for_headline(session, window, True, 2, "the notice after P")
-                wait_for_headline(session, window, False, 4, "the end of the notice after P")
+                if stopped:
+                    time.sleep(2)
+                    joiner.send_signal(signal.SIGTERM)
+                else:
+                    session.hold_key("p", 0.1)
+                    wait_for_headline(session, window, True, 2, "the notice after P")
+                    wait_for_headline(session, window, False, 4, "the end of the notice after P")
                 seen = wait_for_headline(session, window, True, 15, "the end of the match")
                 time.sleep(1.0)
                 session.require_running("a second into showing the end")
-                if any("the other player left" in line for line in session.game_stderr_lines()):
-                    fail("the line was said before the end had been shown\n" + session.game_output())
+                if session.game_stderr_lines():
+                    fail("a line was said before the end had been shown\n" + session.game_output())
                 code = session.wait_for_exit(6.0, "the end of the match was shown")
                 shown_for = time.monotonic() - seen
                 joined = joiner.wait(timeout=10)
@@ -135,22 +147,32 @@ def case_other_leaves():
                     joiner.wait()
             join_err.seek(0)
             joiner_said = join_err.read().decode(errors="replace").strip()
-        if code != 0 or "ringmote: the other player left" not in session.game_stderr_lines():
-            fail("the host should end with status 0 and say that the other player left, got %s\n%s"
-                 % (describe_status(code), session.game_output()))
+        line, status = (OTHER_GAME_ENDED, 1) if stopped else (OTHER_LEFT, 0)
+        if code != status or session.game_stderr_lines() != [line]:
+            fail("the host should end with status %d and %r, got %s\n%s"
+                 % (status, line, describe_status(code), session.game_output()))
         if not 2.0 <= shown_for <= 5.0:
             fail("the end was shown for %.1f s, not about 3" % shown_for)
-        if joined != 0:
+        if joined != (128 + signal.SIGTERM if stopped else 0):
             fail("the joiner ended with %s: %s" % (describe_status(joined), joiner_said))
-        host_trace, join_trace = read(traces["host"]), read(traces["join"])
-        if host_trace.count(b"\n") != 200 or host_trace != join_trace:
-            fail("the host's trace (%d lines, with the overlay and the markers) is not the joiner's (%d lines)"
-                 % (host_trace.count(b"\n"), join_trace.count(b"\n")))
-        print("the end shown for %.1f s, then %r; the traces agree over 200 frames"
-              % (shown_for, "the other player left"))
+        print("the end shown for %.1f s, then %r" % (shown_for, line))
+        return read(traces["host"]), read(traces["join"])
 
 
-CASES = {"waiting_cancel": case_waiting_cancel, "other_leaves": case_other_leaves}
+def case_other_leaves():
+    host_trace, join_trace = other_player_goes(stopped=False)
+    if host_trace.count(b"\n") != 200 or host_trace != join_trace:
+        fail("the host's trace (%d lines, with the overlay and the markers) is not the joiner's (%d lines)"
+             % (host_trace.count(b"\n"), join_trace.count(b"\n")))
+    print("the traces agree over 200 frames")
+
+
+def case_other_game_ends():
+    other_player_goes(stopped=True)
+
+
+CASES = {"waiting_cancel": case_waiting_cancel, "other_leaves": case_other_leaves,
+         "other_game_ends": case_other_game_ends}
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] not in CASES:
