@@ -229,15 +229,9 @@ int NetworkMatch::connect()
     const int status = viaServer() ? serverHandshake(link, options, *event, seed, localPlayer, room, window)
                        : hosting   ? hostHandshake(link, options, *event, seed, window)
                                    : joinHandshake(link, options, *event, seed, window);
-    if (status == handshakeCancelled) {
-        outputs.abandon();
-        link.leave(goodbyeMs);
-        sayOnline("cancelled before the match started");
-        return exitCancelled;
-    }
     if (status != 0) {
         outputs.abandon();
-        return status;
+        return status == handshakeCancelled ? cancelWait(link) : status;
     }
     std::string error;
     if (!outputs.start(seed, error)) {

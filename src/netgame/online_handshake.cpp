@@ -3,7 +3,6 @@
 #include "io/refusal.h"
 #include "netgame/online_window.h"
 #include "online/handshake.h"
-#include "platform/exit_guard.h"
 #include "platform/stop_signals.h"
 #include "ringmote_version.h"
 
@@ -42,30 +41,13 @@ std::string turnedAway(const std::string& where, uint32_t reason)
     }
 }
 
-std::string& lastLine()
-{
-    static std::string line;
-    return line;
-}
-
 }  // namespace
 
-void sayOnline(const std::string& line)
+int cancelWait(NetLink& link)
 {
-    reportLine("ringmote", line);
-    lastLine() = line;
-}
-
-int runOnline(int (*play)(const OnlineOptions&), const OnlineOptions& options, std::string& said)
-{
-    // Exits are guarded while the window plays (startUp guards them), and left as the caller had them.
-    const bool guarded = unexpectedExitsGuarded();
-    lastLine().clear();
-    const int status = play(options);
-    if (!guarded)
-        expectExit();
-    said = lastLine();
-    return status;
+    link.leave(goodbyeMs);
+    sayOnline("cancelled before the match started");
+    return exitCancelled;
 }
 
 int openLink(NetLink& link, const OnlineOptions& options)

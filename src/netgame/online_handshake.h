@@ -4,10 +4,10 @@
 // the match's seed, or with the exit status after saying why in one line. While
 // they wait, the window stays drawn and answers its events (OnlineWindow).
 #include "netgame/online_options.h"
+#include "netgame/online_run.h"
 #include "platform/net/net_link.h"
 
 #include <cstdint>
-#include <string>
 
 class OnlineWindow;
 
@@ -25,6 +25,10 @@ constexpr int handshakeCancelled = -1;
 // The exit status of a game cancelled so: the player asked to stop, as Escape in a match does.
 constexpr int exitCancelled = 0;
 
+// After a handshake that returned handshakeCancelled: leaves whoever the link reached, says
+// that the wait was cancelled, and gives exitCancelled.
+int cancelWait(NetLink& link);
+
 // What the role needs before the window opens: listening on options.port for --host, or
 // starting to reach options.joinHost:options.port; 0, or the exit status after saying why.
 int openLink(NetLink& link, const OnlineOptions& options);
@@ -36,10 +40,3 @@ int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
 // Joins the game the link is reaching: 0 with the seed set, handshakeCancelled, or the exit status.
 int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, OnlineWindow& window);
 
-// "ringmote: LINE" on standard error; runOnline hands the game's last such line to its caller.
-void sayOnline(const std::string& line);
-
-// Runs one game over the network, started by the command line or by a title screen (which may
-// start one after another): the game's own play(options), then exits guarded as the caller had
-// them, and `said` set to the last line sayOnline said in it (empty when none).
-int runOnline(int (*play)(const OnlineOptions&), const OnlineOptions& options, std::string& said);

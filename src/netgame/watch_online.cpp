@@ -85,11 +85,7 @@ int Spectator::run()
     window.open(reachingNotice(options));
     if (const int status = connect(); status != 0) {
         outputs.abandon();
-        if (status != handshakeCancelled)
-            return status;
-        link.leave(goodbyeMs);
-        sayOnline("cancelled before the match started");
-        return exitCancelled;
+        return status == handshakeCancelled ? cancelWait(link) : status;
     }
     if (!outputs.start(seed, error)) {
         sayOnline(error);

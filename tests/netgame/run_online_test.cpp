@@ -1,7 +1,7 @@
 // A game over the network as a title screen calls it, one after another in one
 // process: each hands back its status and its last line, and leaves the exit
 // guard as the caller had it.
-#include "netgame/online_handshake.h"
+#include "netgame/online_run.h"
 
 #include "platform/exit_guard.h"
 
