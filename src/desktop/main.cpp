@@ -61,6 +61,9 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
         .recordPath = options.recordPath,
         .tracePath = options.tracePath,
         .lowCpu = options.lowCpu,
+        .hud = options.hud,
+        .palette = options.palette,
+        .markers = options.markers,
     };
 }
 

@@ -51,7 +51,9 @@ def free_port(offset):
 def environment(work):
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    env.update(SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=work, RINGMOTE_ONLINE_STATS="1")
+    # Matches played are kept: in the test's own folder, never the user's.
+    env.update(SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=work,
+               XDG_DATA_HOME=os.path.join(work, "data"), RINGMOTE_ONLINE_STATS="1")
     return env
 
 
