@@ -3,6 +3,7 @@
 // joiner and answers its hello; the joiner connects and says hello. Both end with
 // the match's seed, or with the exit status after saying why in one line. While
 // they wait, the window stays drawn and answers its events (OnlineWindow).
+#include "core/connection_rules.h"
 #include "netgame/online_options.h"
 #include "netgame/online_run.h"
 #include "platform/net/net_link.h"
@@ -11,8 +12,6 @@
 
 class OnlineWindow;
 
-// How long the other machine may stay silent, in the handshake or in play.
-constexpr uint32_t silenceLimitMs = 5000;
 // How long a leaving side waits for its goodbye to go through.
 constexpr uint32_t goodbyeMs = 500;
 // How long a connection may take to say hello before the host drops it and waits for another.
