@@ -3,8 +3,8 @@
 # FFmpeg's own encoding of the same frames by x264 at its veryfast preset, at the
 # same size, pixel format and CRF, from the raw RGB frames dumped once: the two
 # alternately ROUNDS times, with the encoders' threads as they are by default and
-# then pinned to two cores (taskset -c 0,1); prints each time, the medians and
-# their ratio. Needs the ffmpeg program and about 4.3 GB of free space in TMPDIR
+# then pinned to two cores (taskset -c 0,1, or the two that PIN names); prints
+# each time, the medians and their ratio. Needs the ffmpeg program and about 4.3 GB of free space in TMPDIR
 # for FRAMES 1800.
 # Usage: measure-video-speed.sh REPLAY [ROUNDS [FRAMES]]
 set -euo pipefail
@@ -58,4 +58,5 @@ measure() {
 
 echo "$frames frames at ${width}x$height, CRF $crf, on $(nproc) cores (load $(cut -d' ' -f1-3 /proc/loadavg))"
 measure "default threads" env
-measure "2 cores" taskset -c 0,1
+pin=${PIN:-0,1}
+measure "2 cores ($pin)" taskset -c "$pin"
