@@ -15,7 +15,7 @@ extern "C" {
 namespace {
 
 constexpr int framesPerSecond = 30;
-constexpr int encoderThreads = 12;
+constexpr int everywhereThreads = 12, exactThreads = 4;
 
 bool fail(std::string& error, const std::string& why)
 {
@@ -187,10 +187,11 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     encoder->time_base = AVRational{1, framesPerSecond};
     encoder->framerate = AVRational{framesPerSecond, 1};
     encoder->gop_size = 10 * framesPerSecond;  // a key frame every 10 seconds, for seeking
-    // A fixed count of threads keeps the file the same from one machine to the next; as
+    // A fixed count of threads keeps the file the same from one machine to the next: as
     // many as x264 takes by itself on 8 cores, so that a machine with many keeps them busy,
-    // while on 2 the frames keep both cores busy as the next is drawn.
-    encoder->thread_count = raw ? 1 : encoderThreads;
+    // while on 2 the frames keep both cores busy as the next is drawn (the exact colours
+    // keep the 4 they were measured with).
+    encoder->thread_count = raw ? 1 : exact ? exactThreads : everywhereThreads;
     if (raw) {
         encoder->pix_fmt = AV_PIX_FMT_RGB24;
     } else if (exact) {
