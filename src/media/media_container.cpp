@@ -1,5 +1,7 @@
 #include "media/media_container.h"
 
+#include "media/media_failure.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,19 +17,6 @@ extern "C" {
 namespace {
 
 constexpr int ioBufferBytes = 1 << 16;
-
-bool fail(std::string& error, const std::string& why)
-{
-    error = why;
-    return false;
-}
-
-std::string avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // The container writes through the output file, which notes the first failure for its commit.
 int writeBytes(void* opaque, uint8_t* bytes, int size)

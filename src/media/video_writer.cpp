@@ -1,5 +1,6 @@
 #include "media/video_writer.h"
 
+#include "media/media_failure.h"
 #include "media/yuv_conversion.h"
 
 extern "C" {
@@ -16,19 +17,6 @@ namespace {
 
 constexpr int framesPerSecond = 30;
 constexpr int everywhereThreads = 12, exactThreads = 4;
-
-bool fail(std::string& error, const std::string& why)
-{
-    error = why;
-    return false;
-}
-
-std::string avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 bool endsWith(const std::string& text, const char* ending)
 {
@@ -88,6 +76,25 @@ bool configureEverywhere(void* options, VideoFormat format)
             {{"preset", "veryfast"}, {"profile", "high"}, {"crf", "34.5"}, {"x264-params", "aq-mode=0:no-deblock=1"}});
     return setOptions(options, {{"deadline", "realtime"}, {"cpu-used", "5"}, {"crf", "50"}, {"row-mt", "1"}});
 }
+
+// How a video's pixels are laid out and what its stream says of their colours.
+struct ColourForm {
+    AVPixelFormat pixels;
+    AVColorRange range;
+    AVColorSpace matrix;
+    AVColorPrimaries primaries;
+    AVColorTransferCharacteristic transfer;
+    AVChromaLocation chromaSite;
+};
+
+// Full-range BT.601, said so in the stream: all 256 levels of each channel keep
+// more of the screen's hard edges than studio range's 220.
+constexpr ColourForm exactForm{AV_PIX_FMT_YUV444P, AVCOL_RANGE_JPEG,       AVCOL_SPC_BT470BG,
+                               AVCOL_PRI_BT470BG,  AVCOL_TRC_IEC61966_2_1, AVCHROMA_LOC_UNSPECIFIED};
+// What players take without asking: 4:2:0 in studio range, tagged BT.709, each
+// chroma sample at the centre of its 2x2 block (one pixel of the screen).
+constexpr ColourForm everywhereForm{AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, AVCOL_SPC_BT709,
+                                    AVCOL_PRI_BT709,    AVCOL_TRC_BT709,  AVCHROMA_LOC_CENTER};
 
 PixelBytes bytesOf(PixelLayout layout)
 {
@@ -194,25 +201,15 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     encoder->thread_count = raw ? 1 : exact ? exactThreads : everywhereThreads;
     if (raw) {
         encoder->pix_fmt = AV_PIX_FMT_RGB24;
-    } else if (exact) {
-        // Full-range BT.601, said so in the stream: all 256 levels of each channel
-        // keep more of the screen's hard edges than studio range's 220.
-        encoder->pix_fmt = AV_PIX_FMT_YUV444P;
-        encoder->color_range = AVCOL_RANGE_JPEG;
-        encoder->colorspace = AVCOL_SPC_BT470BG;
-        encoder->color_primaries = AVCOL_PRI_BT470BG;
-        encoder->color_trc = AVCOL_TRC_IEC61966_2_1;
-        if (!configureExact(encoder->priv_data, settings.format))
-            return fail(error, std::string("cannot set up the ") + codecName + " encoder");
     } else {
-        // What players take without asking: 4:2:0 in studio range, tagged BT.709.
-        encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-        encoder->color_range = AVCOL_RANGE_MPEG;
-        encoder->colorspace = AVCOL_SPC_BT709;
-        encoder->color_primaries = AVCOL_PRI_BT709;
-        encoder->color_trc = AVCOL_TRC_BT709;
-        encoder->chroma_sample_location = AVCHROMA_LOC_CENTER;
-        if (!configureEverywhere(encoder->priv_data, settings.format))
+        const ColourForm& form = exact ? exactForm : everywhereForm;
+        encoder->pix_fmt = form.pixels;
+        encoder->color_range = form.range;
+        encoder->colorspace = form.matrix;
+        encoder->color_primaries = form.primaries;
+        encoder->color_trc = form.transfer;
+        encoder->chroma_sample_location = form.chromaSite;
+        if (!(exact ? configureExact : configureEverywhere)(encoder->priv_data, settings.format))
             return fail(error, std::string("cannot set up the ") + codecName + " encoder");
     }
 
