@@ -167,6 +167,7 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     release();
     frameCount = 0;
     lastTick = -1;
+    frameSpacing = 1;
     settings = wanted;
     const int scale = settings.scale;
     if ((scale != 1 && scale != 2 && scale != 4) || settings.width <= 0 || settings.height <= 0 ||
@@ -252,6 +253,8 @@ bool VideoWriter::addFrame(const uint8_t* pixels, size_t stride, PixelLayout lay
     const int sent = avcodec_send_frame(encoder, frame);
     if (sent < 0)
         return fail(error, "encoding a video frame failed: " + avError(sent));
+    if (lastTick >= 0)
+        frameSpacing = tick - lastTick;
     lastTick = tick;
     ++frameCount;
     return drain(false, error);
@@ -301,6 +304,10 @@ bool VideoWriter::drain(bool flushing, std::string& error)
             return true;
         if (status < 0)
             return fail(error, "encoding a video frame failed: " + avError(status));
+        // Each frame lasts until the next; the last as long as the one before it. Without
+        // a duration the last frame would last no time, and a video of one frame would show nothing.
+        if (packet->duration == 0)
+            packet->duration = frameSpacing;
         if (!container.write(packet, encoder, stream, error))
             return false;
     }

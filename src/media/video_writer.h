@@ -78,4 +78,5 @@ private:
     bool started = false;
     int frameCount = 0;
     int64_t lastTick = -1;
+    int64_t frameSpacing = 1;  // in ticks, between the last two frames
 };

@@ -61,6 +61,7 @@ struct Decoded {
     AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
     AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
     AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    double seconds = 0;                        // how long the container says it lasts
     std::vector<std::vector<uint8_t>> frames;  // RGB
 };
 
@@ -73,6 +74,7 @@ Decoded decode(const std::string& path)
         return video;
     }
     avformat_find_stream_info(input, nullptr);
+    video.seconds = static_cast<double>(input->duration) / AV_TIME_BASE;
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     EXPECT_GE(index, 0);
@@ -244,6 +246,32 @@ TEST(VideoWriter, EachKindPlaysBackInItsColoursWithItsProfileAndTags)
             EXPECT_LT(moov, std::find(boxes.begin(), boxes.end(), "mdat")) << testing::PrintToString(boxes);
         }
         std::remove(path.c_str());
+    }
+}
+
+TEST(VideoWriter, AVideoLastsAsLongAsItsFramesEvenOfOne)
+{
+    // Frames every second tick are each shown for two 30ths of a second, the last one too.
+    const std::pair<int, int> spans[] = {{1, 1}, {3, 2}};
+    for (const char* name : {"short.mp4", "short.webm"}) {
+        for (const auto& [count, spacing] : spans) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
+            const std::string path = scratchPath(name);
+            VideoSettings settings{VideoFormat::mp4, width, height, 1};
+            ASSERT_TRUE(videoFormatOf(path, settings.format));
+            OutputFile out;
+            VideoWriter writer;
+            std::string error;
+            ASSERT_TRUE(out.open(path, error) && writer.start(settings, out, error)) << error;
+            for (int n = 0; n < count; ++n)
+                ASSERT_TRUE(writer.addFrame(movingFrame(n).data(), width * 3, PixelLayout::rgb, n * spacing, error))
+                    << error;
+            ASSERT_TRUE(writer.finish(error) && out.commit(error)) << error;
+            const Decoded video = decode(path);
+            EXPECT_EQ(video.frames.size(), static_cast<size_t>(count));
+            EXPECT_NEAR(video.seconds, count * spacing / 30.0, 0.002);
+            std::remove(path.c_str());
+        }
     }
 }
 
