@@ -111,6 +111,7 @@ int openReadBack(AVFormatContext* container, AVIOContext** reader, const char*, 
         return AVERROR(EINVAL);
     if (std::fflush(out->stream()) != 0)
         return failedRead(out);
+    *reader = nullptr;
     auto* back = static_cast<ReadBack*>(av_mallocz(sizeof(ReadBack)));
     auto* buffer = static_cast<uint8_t*>(av_malloc(ioBufferBytes));
     if (back != nullptr && buffer != nullptr) {
