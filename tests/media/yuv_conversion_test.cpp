@@ -46,18 +46,31 @@ struct Planes {
     }
 };
 
+// swscale's exact-rounding conversion of the colours, every plane at full resolution: full-range
+// BT.601, or studio-range BT.709.
+bool swscaleTo444(const std::vector<uint8_t>& rgb, bool studio709, Planes& planes)
+{
+    SwsContext* converter = sws_getContext(
+        width, height, AV_PIX_FMT_RGB24, width, height, studio709 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUVJ444P,
+        SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+    if (converter == nullptr)
+        return false;
+    if (studio709) {
+        const int* const bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+    const uint8_t* const rows[1] = {rgb.data()};
+    const int strides[1] = {width * 3};
+    sws_scale(converter, rows, strides, 0, height, planes.view.rows, planes.view.strides);
+    sws_freeContext(converter);
+    return true;
+}
+
 TEST(YuvConversion, MatchesSwscaleToALevelInEitherPixelLayout)
 {
     const std::vector<uint8_t> rgb = testColours();
     Planes expected;
-    SwsContext* converter =
-        sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUVJ444P,
-                       SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
-    ASSERT_NE(converter, nullptr);
-    const uint8_t* const rows[1] = {rgb.data()};
-    const int strides[1] = {width * 3};
-    sws_scale(converter, rows, strides, 0, height, expected.view.rows, expected.view.strides);
-    sws_freeContext(converter);
+    ASSERT_TRUE(swscaleTo444(rgb, false, expected));
 
     // The same colours as 0x00RRGGBB words, little-endian, with a padding word at the end of each row.
     constexpr size_t wordStride = (width + 1) * 4;
@@ -97,16 +110,7 @@ TEST(YuvConversion, DoubledStudioRangeMatchesSwscalesBt709ToALevel)
     const std::vector<uint8_t> rgb = testColours();
     // swscale's studio-range BT.709 at the screen's own size, every plane full: what each 2x2 block must carry.
     Planes expected;
-    SwsContext* converter =
-        sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV444P,
-                       SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
-    ASSERT_NE(converter, nullptr);
-    const int* const bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    const uint8_t* const rows[1] = {rgb.data()};
-    const int strides[1] = {width * 3};
-    sws_scale(converter, rows, strides, 0, height, expected.view.rows, expected.view.strides);
-    sws_freeContext(converter);
+    ASSERT_TRUE(swscaleTo444(rgb, true, expected));
 
     const int bigStride = 2 * width + 8;
     std::vector<uint8_t> luma(static_cast<size_t>(bigStride) * 2 * height), blue, red;
