@@ -1,24 +1,34 @@
 #pragma once
-// A video of the screen, H.264 in MP4 or VP9 in WebM, encoded with FFmpeg's
-// libraries as the run goes and written to an open output file as each frame
-// is encoded, so memory stays flat however long the video.
+// A video of the screen, H.264 in MP4 or VP9 in WebM (or the raw frames), encoded
+// with FFmpeg's libraries as the run goes and written to an open output file as
+// each frame is encoded, so memory stays flat however long the video.
 #include "io/output_file.h"
+#include "media/media_container.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
-enum class VideoFormat { mp4, webm };
+// The container that a file name asks for; raw is the frames' RGB bytes back to back.
+enum class VideoFormat { mp4, webm, raw };
 
-// The container and codec that a file name asks for: ".mp4" or ".webm", in any case.
+// The container and codec that a file name asks for: ".mp4", ".webm" or ".rgb", in any case.
 bool videoFormatOf(const std::string& path, VideoFormat& format);
+
+// How colours are kept: `everywhere` as every player plays them (4:2:0, studio-range
+// BT.709, each pixel doubled each way so that it keeps a chroma sample of its own),
+// `exact` at full resolution and full range (4:4:4), which fewer players play.
+enum class VideoColours { everywhere, exact };
+
+// The name of each, as the command line takes it; false for any other.
+bool videoColoursNamed(const std::string& name, VideoColours& colours);
 
 // How the pixels handed in are laid out.
 enum class PixelLayout {
@@ -31,6 +41,7 @@ struct VideoSettings {
     int width = 0;  // of the frames handed in, in pixels
     int height = 0;
     int scale = 1;  // 1, 2 or 4: each side is divided by it; it must divide both into even sizes
+    VideoColours colours = VideoColours::everywhere;
 };
 
 class VideoWriter {
@@ -52,19 +63,20 @@ public:
     int frames() const { return frameCount; }
 
 private:
-    bool shrink(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error);
+    bool convert(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error);
     bool drain(bool flushing, std::string& error);
     void release();
 
     VideoSettings settings;
-    OutputFile* output = nullptr;
-    AVFormatContext* container = nullptr;
+    MediaContainer container;
     AVStream* stream = nullptr;
     AVCodecContext* encoder = nullptr;
     SwsContext* converter = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    bool headerWritten = false;
+    std::vector<uint8_t> shrunk;  // the screen divided by the scale, before its colours are converted
+    bool started = false;
     int frameCount = 0;
     int64_t lastTick = -1;
+    int64_t frameSpacing = 1;  // in ticks, between the last two frames
 };

@@ -1,6 +1,8 @@
 #pragma once
-// The screen's colours as full-range BT.601 YUV with every plane at full
-// resolution (4:4:4), the form the H.264 and VP9 videos are encoded from.
+// The screen's colours as YUV planes, the form the H.264 and VP9 videos are
+// encoded from: full-range BT.601 with every plane at full resolution (4:4:4)
+// for exact colours, or studio-range BT.709 with chroma at half resolution each
+// way (4:2:0), the form every player plays, with every pixel doubled each way.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,3 +21,8 @@ struct YuvPlanes {
 // bytes from one source row to the next.
 void convertToYuv444(const uint8_t* pixels, size_t stride, PixelBytes layout, int width, int height,
                      const YuvPlanes& planes);
+
+// Studio-range BT.709 4:2:0 at twice the size each way, every pixel a 2x2 block:
+// each pixel keeps its own chroma sample, so one-pixel coloured lines stay sharp.
+void convertToDoubledYuv420(const uint8_t* pixels, size_t stride, PixelBytes layout, int width, int height,
+                            const YuvPlanes& planes);

@@ -121,16 +121,19 @@ TEST(CommandLine, AVideoSharesTheClipsSpanAndIsFullSizeUnlessScaled)
     ASSERT_TRUE(parseCommandLine(std::size(alone), alone, options, error)) << error;
     EXPECT_EQ(options.videoPath, "v.webm");
     EXPECT_EQ(options.videoScale, 1);
+    EXPECT_EQ(options.videoColours, VideoColours::everywhere);
     EXPECT_TRUE(options.clip.path.empty());
     EXPECT_TRUE(options.clip.takes(30));
     EXPECT_TRUE(options.clip.takes(33));
     EXPECT_FALSE(options.clip.takes(31));
     EXPECT_FALSE(options.clip.takes(27));
-    const char* const both[] = {"ringmote-replay", "--seed", "1",      "--frames",     "90", "--video",
-                                "v.mp4",           "--clip", "c.webp", "--clip-scale", "4"};
+    const char* const both[] = {
+        "ringmote-replay", "--seed",       "1", "--frames",        "90",   "--video", "v.mp4", "--clip",
+        "c.webp",          "--clip-scale", "4", "--video-colours", "exact"};
     ASSERT_TRUE(parseCommandLine(std::size(both), both, options, error)) << error;
     EXPECT_EQ(options.videoScale, 4);
     EXPECT_EQ(options.clip.scale, 4);
+    EXPECT_EQ(options.videoColours, VideoColours::exact);
 }
 
 TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
@@ -187,6 +190,8 @@ TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--clip-quality", "50"}, "--clip-quality needs --clip"},
         {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--video", "w.mp4"}, "--video"},
         {{"--seed", "1", "--frames", "10", "--video", ""}, "--video"},
+        {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--video-colours", "444"}, "everywhere or exact"},
+        {{"--seed", "1", "--frames", "10", "--video-colours", "exact"}, "--video-colours needs --video"},
         {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--clip-from", "11"}, "--clip-from"},
         {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "2", "--clip-every", "2"},
          "--clip-every"},

@@ -38,6 +38,8 @@ Cases:
   sound   the sound stays shut until a key is pressed, then plays through Web Audio; M and the
           Sound button mute and unmute alike, the page's settings keep the choice across visits,
           and the played game's recording replays to its trace with the sound on
+  video   the default MP4 and WebM that ringmote-replay --video makes play to their end in a <video>
+          element, at their size, with enough data and no error
   faults  every failure of the test mode (a script that cannot be fetched at all, a
           javascript: address, a bad seed) sets the title to "failed" and says why in #trace
           and the status alike; a bad seed's warning stays while the game plays; no page
@@ -721,6 +723,34 @@ def case_offline(browser, server, source, replay_tool, scratch):
           f"frame {browser.panel()[3]} reached; installable")
 
 
+PLAY_VIDEO = """new Promise((resolve) => {
+  const video = document.createElement('video');
+  let enough = false;
+  const done = (event) => resolve({event, enough, width: video.videoWidth, height: video.videoHeight,
+                                   error: video.error && video.error.code});
+  video.muted = true;
+  video.addEventListener('canplaythrough', () => { enough = video.readyState === video.HAVE_ENOUGH_DATA; });
+  for (const event of ['ended', 'error']) video.addEventListener(event, () => done(event));
+  setTimeout(() => done('timeout'), 30000);
+  video.src = NAME;
+  document.body.appendChild(video);
+  video.play().catch((refused) => done('play refused: ' + refused));
+})"""
+
+
+def case_video(browser, server, source, replay_tool, scratch):
+    folder = server_folder(server)
+    (folder / "videos.html").write_text("<!doctype html><title>videos</title><body></body>\n")
+    browser.open(f"http://127.0.0.1:{server.port}/videos.html")
+    for name in ("match.mp4", "match.webm"):
+        replay_with(replay_tool, ["--seed", "5", "--frames", "60", "--summary", "--video", str(folder / name)])
+        played = browser.evaluate(PLAY_VIDEO.replace("NAME", json.dumps(name)))
+        check(played["event"] == "ended" and played["error"] is None and played["enough"],
+              f"{name} in a <video>: {played}")
+        check((played["width"], played["height"]) == (2048, 1536), f"{name}: {played['width']}x{played['height']}")
+        print(f"{name}: played to its end at {played['width']}x{played['height']}, with enough data, no error")
+
+
 DOWN = ("ArrowDown", "ArrowDown", 40)
 RIGHT = ("ArrowRight", "ArrowRight", 39)
 RETURN = ("Enter", "Enter", 13, "\r")
@@ -924,7 +954,8 @@ def case_sound(browser, server, source, replay_tool, scratch):
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
          "taps": case_taps, "touch": case_touch, "layout": case_layout,
          "offline": case_offline, "title": case_title, "settings": case_settings, "look": case_look,
-         "faults": case_faults, "sound": case_sound}
+         "faults": case_faults, "sound": case_sound,
+         "video": case_video}
 
 
 def main():

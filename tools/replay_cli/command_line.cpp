@@ -7,7 +7,23 @@
 
 namespace {
 
-enum Option { seed, frames, keys, summary, png, clip, every, from, quality, scale, to, video, computer, untilWinner };
+enum Option {
+    seed,
+    frames,
+    keys,
+    summary,
+    png,
+    clip,
+    every,
+    from,
+    quality,
+    scale,
+    to,
+    video,
+    videoColours,
+    computer,
+    untilWinner
+};
 
 // The span options stand in alphabetical order: the first given names the fault when they have no use.
 constexpr OptionRow replayOptionTable[] = {
@@ -23,6 +39,7 @@ constexpr OptionRow replayOptionTable[] = {
     {"--clip-scale", OptionValue::required, false, scale},
     {"--clip-to", OptionValue::required, false, to},
     {"--video", OptionValue::required, false, video},
+    {"--video-colours", OptionValue::required, false, videoColours},
     // --computer may name one player, then the other.
     {"--computer", OptionValue::required, true, computer},
     {"--until-winner", OptionValue::none, false, untilWinner},
@@ -79,6 +96,12 @@ bool takeOption(const OptionReader& reader, ReplayOptions& options, std::string&
             return takeFileName(option, value, options.pngPath, error);
         case video:
             return takeFileName(option, value, options.videoPath, error);
+        case videoColours:
+            if (!videoColoursNamed(value, options.videoColours)) {
+                error = "--video-colours takes everywhere or exact, not " + quoted(value);
+                return false;
+            }
+            return true;
         case clip:
             return takeFileName(option, value, options.clip.path, error);
         case summary:
@@ -96,6 +119,10 @@ bool checkClip(const OptionReader& reader, const ReplayOptions& options, std::st
 {
     if (options.clip.path.empty() && reader.seen(quality)) {
         error = "--clip-quality needs --clip FILE";
+        return false;
+    }
+    if (options.videoPath.empty() && reader.seen(videoColours)) {
+        error = "--video-colours needs --video FILE";
         return false;
     }
     if (options.clip.path.empty() && options.videoPath.empty()) {

@@ -2,13 +2,15 @@
 // The replay tool's command line:
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
-//                    [--clip-scale 1|2|4] [--clip-quality Q]] [--video FILE.mp4|FILE.webm]
+//                    [--clip-scale 1|2|4] [--clip-quality Q]]
+//                   [--video FILE.mp4|FILE.webm|FILE.rgb [--video-colours everywhere|exact]]
 //                   [--computer 1|2|both[:LEVEL]]... [--until-winner]
 //   ringmote-replay --help | --version
 // The span and scale options serve the clip and the video alike.
 // With --keys, the seed and the frame count may come from a recording instead.
 #include "computer/computer_sides.h"
 #include "core/frame_period.h"
+#include "media/video_writer.h"
 
 #include <cstdint>
 #include <limits>
@@ -41,8 +43,9 @@ struct ReplayOptions {
     bool summary = false;      // print only the last frame's line
     std::string pngPath;       // empty: no picture
     ClipOptions clip;
-    std::string videoPath;     // empty: no video
-    int videoScale = 1;        // full size unless --clip-scale says otherwise
+    std::string videoPath;  // empty: no video
+    int videoScale = 1;     // full size unless --clip-scale says otherwise
+    VideoColours videoColours = VideoColours::everywhere;
     ComputerSides computer;    // the players whose keys the computer decides
     bool untilWinner = false;  // end the run with the first frame of a winner screen
     // --help or --version, acting where it stands as in the game: the rest is not read.

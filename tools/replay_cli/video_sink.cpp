@@ -25,7 +25,7 @@ bool VideoSink::open(std::string& error)
 {
     VideoSettings settings;
     if (!videoFormatOf(path, settings.format)) {
-        error = "--video takes a file name ending in .mp4 or .webm, not " + quoted(path);
+        error = "--video takes a file name ending in .mp4, .webm or .rgb, not " + quoted(path);
         return false;
     }
     if (!out.file().open(path, error))
@@ -33,6 +33,7 @@ bool VideoSink::open(std::string& error)
     settings.width = screenWidth;
     settings.height = screenHeight;
     settings.scale = scale;
+    settings.colours = colours;
     if (!writer.start(settings, out.file(), error)) {
         out.file().discard();
         error = "cannot write " + quoted(path) + ": " + error;

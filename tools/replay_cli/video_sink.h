@@ -9,8 +9,8 @@
 
 class VideoSink {
 public:
-    VideoSink(const ClipOptions& span, const std::string& videoPath, int videoScale)
-        : out(span), path(videoPath), scale(videoScale)
+    VideoSink(const ClipOptions& span, const std::string& videoPath, int videoScale, VideoColours videoColours)
+        : out(span), path(videoPath), scale(videoScale), colours(videoColours)
     {
     }
 
@@ -24,5 +24,6 @@ private:
     EncodedOutput out;
     const std::string path;
     const int scale;
+    const VideoColours colours;
     VideoWriter writer;
 };
