@@ -2,7 +2,8 @@
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //            [--computer 1|2|both[:easy|normal|hard]]... [--palette NAME] [--markers]
-//            [--result-screen]
+//            [--result-screen] [--no-keep]
+//   ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers] [--result-screen] [--no-keep]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
@@ -32,6 +33,8 @@ struct GameOptions {
     const Palette* palette = nullptr;  // none: the settings' choice, or else the game's own colours
     bool markers = false;              // a ring and the player's number on each head
     bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
+    bool keepMatches = true;           // the match kept among the matches played on this machine (--no-keep: not)
+    bool title = false;                // the title screen first, its games one after another
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

@@ -144,5 +144,6 @@ bool KeptRecorder::finish(int32_t lastFrame, std::string& error)
     }
     error = "this match is not kept: cannot name it in " + quoted(folder) + ": " + std::strerror(errno);
     ::unlink(partialPath.c_str());
+    reportLine("ringmote", error);
     return false;
 }

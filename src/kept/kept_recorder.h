@@ -22,7 +22,8 @@ public:
     bool start(uint32_t seed, const std::string& mode, std::string& error);
     Platform platform();
     // Ends the recording and puts it into the list, the oldest beyond the limit going;
-    // false with error set to one line when it could not be kept (or failed on the way).
+    // false with error set to one line when it could not be kept (or failed on the way),
+    // a line already said on standard error (a failed start is the caller's to say).
     bool finish(int32_t lastFrame, std::string& error);
 
     // Whether the match is still being kept (started, and nothing failed).

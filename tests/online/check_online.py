@@ -111,6 +111,9 @@ def environment(work):
     env["SDL_AUDIODRIVER"] = "dummy"
     env["XDG_RUNTIME_DIR"] = work
     env["RINGMOTE_ONLINE_STATS"] = "1"
+    # The games' settings and kept matches in the work folder, never the user's.
+    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     return env
 
 
