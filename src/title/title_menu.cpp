@@ -437,7 +437,15 @@ TitleChoice TitleMenu::step(const MenuInput& input)
         learnKey(input);
         return choice;
     }
+    // Where the pointer happened to be when the window opened moves nothing; a move, or a click, does.
+    const bool pointerMovedOn =
+        input.pointerMoved && pointerKnown && (input.pointerX != pointerX || input.pointerY != pointerY);
     if (input.pointerMoved || input.clicked) {
+        pointerKnown = true;
+        pointerX = input.pointerX;
+        pointerY = input.pointerY;
+    }
+    if (pointerMovedOn || input.clicked) {
         for (const ShownLine& line : shownLines()) {
             const ScreenArea& area = line.area;
             const bool under = input.pointerX >= area.x && input.pointerX < area.x + area.width &&

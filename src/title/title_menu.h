@@ -172,6 +172,9 @@ private:
     ComputerLevel level = ComputerLevel::normal;
     int personPlays = 0;
     std::string server, room, port, address;
-    int learning = -1;  // the player whose key is being learnt, or -1
+    int learning = -1;          // the player whose key is being learnt, or -1
+    bool pointerKnown = false;  // where the pointer is, once the window has said
+    int pointerX = 0;
+    int pointerY = 0;
     std::string message;
 };

@@ -201,6 +201,9 @@ TEST(TitleMenu, ThePointerFocusesTheItemUnderItAndAClickChoosesIt)
             EXPECT_GE(a.y, items[i - 1].area.y + items[i - 1].area.height);  // rows never overlap
         }
     }
+    // Where the pointer was when the window opened moves nothing; a move to another item does.
+    pointAt(menu, items[3], false);
+    EXPECT_EQ(focusedText(menu), "TWO PLAYERS");
     EXPECT_EQ(pointAt(menu, items[5], false).action, TitleAction::none);
     EXPECT_EQ(focusedText(menu), "SETTINGS...");
     // Nothing under the pointer: the focus stays.

@@ -201,6 +201,35 @@ def case_the_pointer_highlights_and_a_click_chooses():
         print("hover highlighted, a click played two players, a click on QUIT ended it")
 
 
+def case_settings_saved_and_a_bad_file_kept_aside():
+    with Session(GAME) as session:
+        settings = os.path.join(session.scratch, "config", "ringmote", "settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            f.write("loudness = 11\n")
+        window = start_title(session)
+        said = session.game_stderr_lines()
+        if len(said) != 1 or "unknown setting 'loudness'; using the defaults" not in said[0]:
+            fail("the bad settings file should be named in one line: %r" % said)
+        # SETTINGS..., then COLOURS: CLASSIC changed to colour-blind.
+        press(session, "Up", "Up", "Return", "Down", "Down", "Return")
+        deadline = time.monotonic() + 5.0
+        while not os.path.exists(settings + ".bad"):
+            if time.monotonic() > deadline:
+                fail("the changed settings were not saved beside the bad file\n%s" % session.game_output())
+            time.sleep(0.05)
+        with open(settings + ".bad") as f:
+            if f.read() != "loudness = 11\n":
+                fail("the bad file was not kept as it was")
+        with open(settings) as f:
+            saved = f.read().split("\n")
+        if "palette = colour-blind" not in saved or "keep-matches = yes" not in saved:
+            fail("the saved settings are not the defaults with the colours changed: %r" % saved)
+        press(session, "Escape", "Escape")
+        expect_exit_0(session, "Escape on the settings, then on the menu")
+        print("a bad settings file named, the defaults used, a change saved and the bad file kept aside")
+
+
 def main():
     global GAME, REPLAY
     if len(sys.argv) != 4:
