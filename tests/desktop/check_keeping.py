@@ -7,7 +7,8 @@ a display (SDL's dummy drivers):
 - a match is kept complete when a stop signal ends a recorded run, and replays to
   the run's own trace; --no-keep keeps nothing;
 - a full disk (a file-size limit) or a folder that cannot be made: one line, the
-  game plays on, and no kept match is damaged or left half written.
+  game plays on, and no kept match is damaged or left half written;
+- the title screen ends on a stop signal with its status, its attract game not kept.
 
 Usage: check_keeping.py RINGMOTE RINGMOTE_REPLAY
 """
@@ -204,12 +205,26 @@ def check_storage_faults(root):
             fail("an unusable folder: the file in its way was changed")
 
 
+def check_title_screen(root):
+    # The title screen under the dummy driver: a stop signal ends it on a whole frame, with the
+    # signal's status; its attract game is neither recorded nor kept.
+    home = Home(root, "title")
+    started = time.monotonic()
+    done = run_until(home, ["--title"], lambda game, err: time.monotonic() > started + 1.5)
+    if done and done != (128 + signal.SIGTERM, b""):
+        fail("the title screen stopped by SIGTERM: %r, expected status %d and nothing said"
+             % (done, 128 + signal.SIGTERM))
+    if home.kept():
+        fail("the title screen's attract game was kept: %s" % home.kept())
+
+
 def main():
     root = tempfile.mkdtemp(prefix="ringmote-keeping-")
     try:
         check_bad_settings_files(root)
         check_kept_and_no_keep(root)
         check_storage_faults(root)
+        check_title_screen(root)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:

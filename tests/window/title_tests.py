@@ -11,7 +11,7 @@ import time
 
 sys.dont_write_bytecode = True  # keep __pycache__ out of the source tree
 from display_tests import caption_becomes
-from window_harness import Session, describe_status, fail, run_case, run_tool
+from window_harness import Session, describe_status, fail, run_named_case, run_tool
 from window_tests import wait_for_first_frame
 
 GAME = None
@@ -230,16 +230,5 @@ def case_settings_saved_and_a_bad_file_kept_aside():
         print("a bad settings file named, the defaults used, a change saved and the bad file kept aside")
 
 
-def main():
-    global GAME, REPLAY
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    case, GAME, REPLAY = sys.argv[1:4]
-    function = globals().get("case_" + case)
-    if function is None:
-        sys.exit("unknown case %r" % case)
-    sys.exit(run_case(function))
-
-
 if __name__ == "__main__":
-    main()
+    run_named_case(__doc__, globals())

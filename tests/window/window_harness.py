@@ -439,3 +439,15 @@ def run_case(case):
         return 1
     print("PASS")
     return 0
+
+
+def run_named_case(doc, namespace):
+    """The command line of a test script, CASE RINGMOTE [RINGMOTE_REPLAY]: sets the script's
+    GAME (and REPLAY) and runs its case_CASE; exits with its status."""
+    if len(sys.argv) != 4:
+        sys.exit(doc)
+    case, namespace["GAME"], namespace["REPLAY"] = sys.argv[1:4]
+    function = namespace.get("case_" + case)
+    if function is None:
+        sys.exit("unknown case %r" % case)
+    sys.exit(run_case(function))
