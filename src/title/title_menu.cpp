@@ -2,6 +2,7 @@
 // screens opened and left, the values changed, the text typed, the key learnt.
 #include "title/title_menu.h"
 
+#include "online/room_code.h"
 #include "settings/key_names.h"
 #include "title/menu_words.h"
 
@@ -267,13 +268,18 @@ void TitleMenu::go(TitleChoice& choice)
 {
     const std::vector<ItemRef> all = items();
     for (size_t i = 0; i < all.size(); ++i) {
-        if (!isTextField(all[i].item) || !fieldText(all[i].item)->empty())
+        if (!isTextField(all[i].item))
+            continue;
+        const std::string& text = *fieldText(all[i].item);
+        const bool shortCode = all[i].item == TitleItem::roomField && text.size() != roomCodeLength;
+        if (!text.empty() && !shortCode)
             continue;
         focus = i;
-        message = all[i].item == TitleItem::serverField ? "TYPE THE SERVER'S NAME OR ADDRESS FIRST."
-                  : all[i].item == TitleItem::roomField ? "TYPE THE ROOM'S CODE FIRST."
-                  : all[i].item == TitleItem::portField ? "TYPE THE PORT FIRST."
-                                                        : "TYPE THE ADDRESS FIRST.";
+        message = all[i].item == TitleItem::serverField    ? "TYPE THE SERVER'S NAME OR ADDRESS FIRST."
+                  : all[i].item == TitleItem::portField    ? "TYPE THE PORT FIRST."
+                  : all[i].item == TitleItem::addressField ? "TYPE THE ADDRESS FIRST."
+                  : text.empty()                           ? "TYPE THE ROOM'S CODE FIRST."
+                                                           : "A ROOM'S CODE HAS EIGHT LETTERS AND DIGITS.";
         return;
     }
     choice = chose(formWordsOf(form).action);

@@ -179,6 +179,9 @@ TEST(TitleMenu, AFormWithAnEmptyFieldSaysSoAndPutsTheTypingThere)
     EXPECT_EQ(focusedText(menu), "ROOM CODE: ABCD1234_");
     keys(menu, "BB");
     EXPECT_EQ(focusedText(menu), "ROOM CODE: ABCD12_");
+    EXPECT_EQ(keys(menu, "E").action, TitleAction::none);  // a code has eight
+    EXPECT_EQ(menu.shownMessage(), "A ROOM'S CODE HAS EIGHT LETTERS AND DIGITS.");
+    type(menu, "56");
     keys(menu, "U");
     type(menu, " x y");
     EXPECT_EQ(focusedText(menu), "SERVER: srvxy_");
