@@ -9,6 +9,7 @@
 //   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "computer/computer_sides.h"
+#include "core/keys.h"
 #include "hud/palette.h"
 #include "netgame/online_options.h"
 
@@ -34,6 +35,8 @@ struct GameOptions {
     bool markers = false;              // a ring and the player's number on each head
     bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
     bool keepMatches = true;           // the match kept among the matches played on this machine (--no-keep: not)
+    int firstKey = keyFirstPlayer;     // each player's key, as the settings choose them
+    int secondKey = keyReturn;
     bool title = false;                // the title screen first, its games one after another
 };
 

@@ -6,7 +6,6 @@
 #include "desktop/title_loop.h"
 #include "io/file_size_limit.h"
 #include "io/refusal.h"
-#include "platform/sdl/live_platform.h"
 #include "platform/sdl/window.h"
 #include "platform/standard_streams.h"
 #include "ringmote_version.h"
@@ -34,12 +33,13 @@ int main(int argc, char** argv)
     if (!loaded.problem.empty())
         reportLine("ringmote", loaded.problem);
     const Settings& settings = loaded.settings;
-    setPlayerKeys(settings.firstKey, settings.secondKey);
     setFullScreen(settings.fullScreen);
     if (options.title)
         return runTitleScreen(options, loaded);
     if (options.palette == nullptr)
         options.palette = settings.palette;
     options.keepMatches = options.keepMatches && settings.keepMatches;
+    options.firstKey = settings.firstKey;
+    options.secondKey = settings.secondKey;
     return playGame(options);
 }

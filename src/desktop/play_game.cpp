@@ -21,6 +21,7 @@
 #include "replay/recorder.h"
 #include "replay/run_outputs.h"
 #include "replay/trace_log.h"
+#include "settings/key_names.h"
 #include "watch/playback.h"
 
 #include <ctime>
@@ -73,9 +74,13 @@ void showOverThePicture(const GameOptions& options, StatusHud& hud, const Result
             words.name[i] = "COMPUTER";
     const bool firstByHand = !options.computer.plays[0];
     const bool secondByHand = !options.computer.plays[1];
-    words.nextMatch = firstByHand && secondByHand ? "PRESS 1 OR RETURN FOR THE NEXT MATCH"
-                      : firstByHand               ? "PRESS 1 OR SPACE FOR THE NEXT MATCH"
-                      : secondByHand              ? "PRESS RETURN FOR THE NEXT MATCH"
+    // The keys as the settings name them: "1", "RETURN", "LEFT-SHIFT".
+    const std::string first = shownKeyName(options.firstKey);
+    const std::string second = shownKeyName(options.secondKey);
+    const std::string space = options.firstKey == keySpace ? "" : " OR SPACE";
+    words.nextMatch = firstByHand && secondByHand ? "PRESS " + first + " OR " + second + " FOR THE NEXT MATCH"
+                      : firstByHand               ? "PRESS " + first + space + " FOR THE NEXT MATCH"
+                      : secondByHand              ? "PRESS " + second + " FOR THE NEXT MATCH"
                                                   : "THE NEXT MATCH STARTS BY ITSELF";
     hud.showResults(words, options.playPath.empty() ? &result : nullptr);
 }
@@ -102,6 +107,7 @@ std::string keptModeOf(const ComputerSides& sides)
 
 int playGame(const GameOptions& options)
 {
+    setPlayerKeys(options.firstKey, options.secondKey);
     if (options.role == OnlineRole::spectate)
         return watchOnline(onlineOptionsOf(options));
     if (options.role != OnlineRole::none)

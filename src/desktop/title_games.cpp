@@ -42,6 +42,8 @@ bool titleGameOptions(const TitleChoice& choice, const Settings& settings, const
     game.lowCpu = started.lowCpu;
     game.palette = started.palette != nullptr ? started.palette : settings.palette;
     game.keepMatches = started.keepMatches && settings.keepMatches;
+    game.firstKey = settings.firstKey;
+    game.secondKey = settings.secondKey;
     // Online there is no overlay, no markers and no result screen.
     if (game.role == OnlineRole::none) {
         game.hud = started.hud;

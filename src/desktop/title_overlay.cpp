@@ -62,7 +62,6 @@ bool TitleOverlay::afterFlip(const GameState& game)
 void TitleOverlay::useSettings()
 {
     const Settings& settings = menu.settings();
-    setPlayerKeys(settings.firstKey, settings.secondKey);
     setFullScreen(settings.fullScreen);
     if (hud != nullptr)
         showOn(*hud);

@@ -4,7 +4,8 @@
 // the computer plays on both sides behind it), draws the menu over the shown
 // picture, and ends the run once something is chosen, the window is closed
 // (quit) or a stop signal is caught. A change of the settings is used at once
-// (the keys, fullscreen, the palette and markers behind the menu) and saved.
+// (fullscreen, the palette and markers behind the menu; the keys in the next
+// game) and saved.
 #include "hud/status_hud.h"
 #include "platform/platform.h"
 #include "title/menu_input.h"

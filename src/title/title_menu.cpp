@@ -291,7 +291,7 @@ void TitleMenu::learnKey(const MenuInput& input)
     const std::string who = "PLAYER " + std::to_string(player + 1);
     if (input.escapes > 0 || input.clicked) {
         learning = -1;
-        message = who + " KEEPS THE KEY " + capitals(keyNameOf(player == 0 ? chosen.firstKey : chosen.secondKey)) + ".";
+        message = who + " KEEPS THE KEY " + shownKeyName(player == 0 ? chosen.firstKey : chosen.secondKey) + ".";
         return;
     }
     const int key = input.keyDown;
@@ -308,7 +308,7 @@ void TitleMenu::learnKey(const MenuInput& input)
     (player == 0 ? chosen.firstKey : chosen.secondKey) = key;
     settingsChanged = true;
     learning = -1;
-    message = who + "'S KEY IS NOW " + capitals(keyNameOf(key)) + ".";
+    message = who + "'S KEY IS NOW " + shownKeyName(key) + ".";
 }
 
 TitleChoice TitleMenu::chose(TitleAction action) const

@@ -132,7 +132,7 @@ std::string TitleMenu::itemText(const ItemRef& ref) const
     const auto keyText = [this](int player) {
         if (learning == player)
             return std::string("PRESS A KEY");
-        return capitals(keyNameOf(player == 0 ? chosen.firstKey : chosen.secondKey));
+        return shownKeyName(player == 0 ? chosen.firstKey : chosen.secondKey);
     };
     const auto fieldLine = [this, &ref](const char* label, const std::string& text) {
         const std::string start = std::string(label) + ": ";
@@ -271,8 +271,8 @@ std::vector<std::string> TitleMenu::textLines() const
             }
             break;
         case TitleScreen::rules: {
-            const std::string first = capitals(keyNameOf(chosen.firstKey));
-            const std::string second = capitals(keyNameOf(chosen.secondKey));
+            const std::string first = shownKeyName(chosen.firstKey);
+            const std::string second = shownKeyName(chosen.secondKey);
             const std::string firstColour(chosen.palette->players[0].colourName);
             const std::string secondColour(chosen.palette->players[1].colourName);
             add("EACH PLAYER HAS ONE KEY: PLAYER 1 (" + firstColour + ", ON THE LEFT) PLAYS WITH " + first +

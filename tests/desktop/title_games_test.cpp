@@ -83,6 +83,7 @@ TEST(TitleGames, TheSettingsAndTheTitleScreensOptionsApplyTheOptionsWinning)
     };
     for (const auto& c : cases) {
         Settings settings;
+        settings.firstKey = 'a';
         settings.keepMatches = c.keepSetting;
         settings.markers = c.markersSetting;
         GameOptions started;
@@ -95,6 +96,8 @@ TEST(TitleGames, TheSettingsAndTheTitleScreensOptionsApplyTheOptionsWinning)
         EXPECT_EQ(game.keepMatches, c.keeps);
         EXPECT_EQ(game.markers, c.marks);
         EXPECT_EQ(game.palette, c.palette);
+        EXPECT_EQ(game.firstKey, 'a');  // the players' keys are the settings' always
+        EXPECT_EQ(game.secondKey, keyReturn);
     }
 }
 
