@@ -2,7 +2,8 @@
 // players sending an inputs datagram 30 times a second each (as a game does),
 // and a spectator for every tenth room. It measures the delay from one player's
 // send to the other player's receipt, through the server (its 50th and 99th
-// percentile and its largest), the datagrams lost, and, given the server's
+// percentile and its largest), the datagrams lost (of those sent while
+// measuring, however late they arrive), and, given the server's
 // process id, the server's CPU time and its memory growth per match.
 //
 //   ringmote_relay_load --port P --matches N [--seconds S] [--server-pid PID]
@@ -45,6 +46,9 @@ struct Player {
     bool asked = false;  // the joiner's or spectator's greeting is sent
     int32_t frame = 0;
     double nextSend = 0;  // milliseconds since the measurement's start
+    // The first frame this player sent while measuring: only the datagrams sent then are counted,
+    // however late they arrive (nothing is sent after the measurement).
+    int32_t firstMeasured = 0;
 };
 
 struct Match {
@@ -139,7 +143,14 @@ void onReceive(Load& load, Player& player, const uint8_t* data, size_t size, dou
         return;
     }
     Packet packet;
-    if (!decodePacket(data, size, packet) || packet.kind != PacketKind::inputs || !load.measuring)
+    if (!decodePacket(data, size, packet) || packet.kind != PacketKind::inputs || player.side > 1)
+        return;
+    const int sender = match.players[1 - player.side];
+    if (sender < 0)
+        return;
+    const Player& from = load.players[static_cast<size_t>(sender)];
+    const int32_t sentFrame = packet.firstFrame + packet.count - 1;
+    if (from.firstMeasured == 0 || sentFrame < from.firstMeasured)
         return;
     // The sender's clock rides in the acknowledgement, which the server passes on as it is.
     const uint32_t now = static_cast<uint32_t>(microseconds() % static_cast<uint64_t>(lastOnlineFrame));
@@ -318,6 +329,8 @@ int main(int argc, char** argv)
     long rssRunning = 0;
     serverUse(serverPid, cpuStart, rssRunning);
     load.measuring = true;
+    for (Player& player : load.players)
+        player.firstMeasured = player.frame + 1;
     const double measureFrom = elapsedMs();
     const double until = measureFrom + seconds * 1000.0;
     while (elapsedMs() < until) {
@@ -330,6 +343,12 @@ int main(int argc, char** argv)
     long rssEnd = 0;
     serverUse(serverPid, cpuEnd, rssEnd);
     const double measuredSeconds = (elapsedMs() - measureFrom) / 1000.0;
+    // The datagrams still on their way arrive; no more are sent.
+    const double drainUntil = elapsedMs() + 500;
+    while (elapsedMs() < drainUntil) {
+        service(load, elapsedMs());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 
     std::sort(load.delaysUs.begin(), load.delaysUs.end());
     const auto percentile = [&](double p) {

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 1: {
                 if (at >= size)
                     return 0;
-                const size_t length = std::min<size_t>(data[at++], size - at);
+                const uint8_t asked = data[at++];
+                const size_t length = std::min<size_t>(asked, size - at);
                 if (watch.open.count(id) != 0)
                     server.received(id, data + at, length, now);
                 at += length;

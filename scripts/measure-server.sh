@@ -7,6 +7,8 @@
 # and its memory growth per match.
 #
 #   scripts/measure-server.sh [SECONDS] [MATCHES...]     (default 20 s; 250 500 1000 1500 1900)
+#   REALTIME=1 scripts/measure-server.sh ...   # both under SCHED_FIFO (chrt, as root): other
+#                                              # programs on the machine cannot take their cores
 #
 # A measurement, not a test: run it on a quiet machine with two cores or more.
 set -euo pipefail
@@ -15,15 +17,17 @@ seconds=${1:-20}
 shift || true
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(250 500 1000 1500 1900)
+pinned=(taskset -c)
+[ "${REALTIME:-0}" = 1 ] && pinned=(chrt -f 10 taskset -c)
 [ -f build/CMakeCache.txt ] || cmake --preset plain >/dev/null
 cmake --build build -j2 --target ringmote-server ringmote_relay_load >/dev/null
 port=$((30000 + $$ % 20000))
 for matches in "${counts[@]}"; do
   log=$(mktemp)
-  taskset -c 0 build/ringmote-server --port "$port" >"$log" 2>&1 &
+  "${pinned[@]}" 0 build/ringmote-server --port "$port" >"$log" 2>&1 &
   server=$!
   sleep 0.5
-  taskset -c 1 timeout $((seconds + 90)) build/bench/ringmote_relay_load --port "$port" --matches "$matches" \
+  "${pinned[@]}" 1 timeout $((seconds + 90)) build/bench/ringmote_relay_load --port "$port" --matches "$matches" \
     --seconds "$seconds" --server-pid "$server" || echo "matches $matches: the load generator failed"
   kill -INT "$server"
   wait "$server" || true

@@ -2,6 +2,7 @@
 
 #include "io/cannot_write.h"
 #include "io/quote.h"
+#include "io/whole_write.h"
 
 #include <cerrno>
 #include <cstring>
@@ -48,7 +49,6 @@ bool LogFile::startEmpty(std::string& error)
 {
     if (regular && ::ftruncate(descriptor, 0) != 0 && failure.empty())
         fail(errno);
-    wholeLines = 0;
     error = failure;
     return failure.empty();
 }
@@ -85,22 +85,11 @@ bool LogFile::writeLine(std::string_view line)
         return false;
     buffer.assign(line);
     buffer += '\n';
-    size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t written = ::write(descriptor, buffer.data() + done, buffer.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            fail(written < 0 ? errno : ENOSPC);
-            // The part of the line that made it to the disk is taken back.
-            if (regular && done > 0 && ::ftruncate(descriptor, static_cast<off_t>(wholeLines)) == 0)
-                ::lseek(descriptor, static_cast<off_t>(wholeLines), SEEK_SET);
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    wholeLines += buffer.size();
-    return true;
+    // A line that does not fit is taken back whole.
+    const int failed = writeWhole(descriptor, buffer);
+    if (failed != 0)
+        fail(failed);
+    return failed == 0;
 }
 
 bool LogFile::close()

@@ -41,8 +41,7 @@ private:
 
     int descriptor = -1;
     bool created = false;     // open made the file
-    bool regular = false;     // a regular file, which can be emptied and cut back
-    uint64_t wholeLines = 0;  // bytes of the lines written whole
+    bool regular = false;     // a regular file, which can be emptied
     std::string filePath;
     std::string failure;
     std::string buffer;

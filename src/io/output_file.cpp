@@ -1,6 +1,7 @@
 #include "io/output_file.h"
 
 #include "io/cannot_write.h"
+#include "io/folders.h"
 #include "io/quote.h"
 
 #include <cerrno>
@@ -71,15 +72,6 @@ void removeTemporariesAndDie(int signal)
     std::signal(signal, SIG_DFL);
     errno = savedErrno;
     ::raise(signal);  // delivered as this handler returns
-}
-
-// The folder the target lives in, so that the final rename stays on one file system.
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kept/kept_recorder.h"
 
 #include "core/frame_counter.h"
+#include "io/folders.h"
 #include "io/quote.h"
 #include "io/refusal.h"
 #include "kept/kept_matches.h"
@@ -16,17 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool makeFolders(const std::string& folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
 
 // The file's bytes on the disk before its name goes into the list, and the new name after.
 bool syncPath(const std::string& path, int flags)

@@ -2,6 +2,7 @@
 
 #include "core/frame_counter.h"
 #include "io/cannot_write.h"
+#include "io/whole_write.h"
 #include "replay/trace.h"
 
 #include <cerrno>
@@ -27,11 +28,14 @@ bool TraceSink::frameShown(const GameState& game, bool last)
         *collected += line;
         return true;
     }
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
+    // Past the stream's buffer, a line at a time: a line that does not fit (a full disk, a
+    // file-size limit) is taken back, so that the trace ends on a whole line.
+    if (std::fflush(out) != 0) {
         writeError = errno;
         return false;
     }
-    return true;
+    writeError = writeWhole(::fileno(out), line);
+    return writeError == 0;
 }
 
 // The stream's last bytes and its close, checked unless a write has already failed.

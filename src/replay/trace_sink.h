@@ -1,8 +1,9 @@
 #pragma once
 // The trace as a frame sink: one line per frame (or only the last, for a summary),
-// exactly as ringmote-replay prints them, either to a stream, each line flushed
+// exactly as ringmote-replay prints them, either to a stream, each line written
 // whole before the next frame so that a reader who has gone away or a full disk
-// stops the run at once, or collected in a string (the page's test runs).
+// stops the run at once (and a line that does not fit is taken back), or
+// collected in a string (the page's test runs).
 #include "replay/frame_sink.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "io/folders.h"
 #include "io/output_file.h"
 #include "io/quote.h"
 
@@ -13,24 +14,6 @@ namespace {
 
 // A settings file is a few short lines; anything much larger is not one.
 constexpr size_t largestFile = 64 * 1024;
-
-// Makes the folder and its parents, as mkdir -p does; false with errno set.
-bool makeFolders(const std::string& folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 }  // namespace
 

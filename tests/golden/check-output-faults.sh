@@ -188,6 +188,8 @@ expect "trace beyond the file size limit" 1 err "ringmote-replay: cannot write t
 cut_size=$(stat -c %s "$limited/cut.trace")
 [ "$cut_size" -gt 0 ] && cmp -s -n "$cut_size" "$limited/cut.trace" "$W/whole300.trace" ||
   fail "the trace cut by the file size limit is not the start of the whole one"
+[ "$(tail -c 1 "$limited/cut.trace" | od -An -c | tr -d ' ')" = '\n' ] ||
+  fail "the trace cut by the file size limit does not end on a whole line"
 # The game: its trace crosses the limit first; both logs end on whole lines, the recording complete.
 expect "game's trace beyond the file size limit" 1 err "ringmote: cannot write '$limited/game.trace': File too large" \
   "ulimit -f 2; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec \$G --no-keep --seed 3 --record $limited/game.rec --trace $limited/game.trace"

@@ -5,11 +5,15 @@
 #include "match/game_state.h"
 #include "replay/key_script.h"
 #include "replay/trace_sink.h"
+#include "support/file_size_limit.h"
 #include "support/program_run.h"
+#include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,4 +136,41 @@ TEST(ScriptedRun, ASummaryIsTheFullTracesLastLine)
     ASSERT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
     EXPECT_TRUE(full.ends_with(summary));
     EXPECT_TRUE(summary.starts_with("f=60 "));
+}
+
+TEST(ScriptedRun, ATraceCutShortByTheDiskEndsOnAWholeLine)
+{
+    const KeyScript script = scriptOf("3 1\n40 -\n");
+    std::string whole;
+    {
+        ScriptedRun run(script, 60, false);
+        TraceSink trace(&whole, false);
+        run.addSink(trace.sink());
+        runProgram(run.platform(headless()), 11);
+    }
+    // Written afresh, and appended to a file that holds a line already (as `>>` does).
+    for (const char* mode : {"w", "a"}) {
+        ScratchFile file;
+        const std::string before = mode[0] == 'a' ? "kept\n" : "";
+        std::ofstream(file.path) << before;
+        std::FILE* stream = std::fopen(file.path.c_str(), mode);
+        ASSERT_NE(stream, nullptr);
+        ScriptedRun run(script, 60, false);
+        TraceSink trace(stream, false);
+        run.addSink(trace.sink());
+        std::string error;
+        {
+            // Room for a few lines and part of the next.
+            const FileSizeLimit limit(before.size() + 3 * whole.find('\n') + 40);
+            runProgram(run.platform(headless()), 11);
+            EXPECT_FALSE(run.finishSinks(error));
+        }
+        EXPECT_EQ(error, "cannot write the trace: File too large") << mode;
+        const std::string text = file.text();
+        ASSERT_TRUE(text.starts_with(before)) << mode;
+        const std::string written = text.substr(before.size());
+        EXPECT_GE(std::count(written.begin(), written.end(), '\n'), 2) << mode;
+        EXPECT_TRUE(written.ends_with('\n')) << mode << ": the trace ends mid-line";
+        EXPECT_TRUE(whole.starts_with(written)) << mode;
+    }
 }

@@ -131,10 +131,10 @@ void RelayHost::Impl::gamesReadable()
     lws_sul_schedule(
         context, 0, &serviceTimer.sul,
         [](lws_sorted_usec_list_t* sul) {
-            RelayHost::Impl& impl = *reinterpret_cast<RelayTimer*>(sul)->owner;
-            impl.serviceDue = false;
-            lws_rx_flow_control(impl.gameSocket, 1);
-            impl.serviceGames();
+            RelayHost::Impl& relay = *reinterpret_cast<RelayTimer*>(sul)->owner;
+            relay.serviceDue = false;
+            lws_rx_flow_control(relay.gameSocket, 1);
+            relay.serviceGames();
         },
         static_cast<lws_usec_t>(lastServiceUs + serviceGapUs - now));
 }
