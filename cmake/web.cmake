@@ -15,6 +15,7 @@ set(exported
   _ringmote_panel _ringmote_frame_times _ringmote_key _ringmote_close_request _ringmote_run_frame
   _ringmote_online _ringmote_online_status
   _ringmote_computer _ringmote_attract _ringmote_pause _ringmote_caption _ringmote_show
+  _ringmote_start_sound _ringmote_mute
   _malloc _free)
 list(JOIN exported "," exported)
 target_link_options(ringmote PRIVATE

@@ -53,7 +53,8 @@ import json
 import sys
 
 # Largest ratio to the memset median that each benchmark should stay within.
-targets = {"playFrame": 10.0, "replayFrame": 3.0, "winnerFrame": 3.0, "sweepField": 1.5, "buildField": 100.0}
+targets = {"playFrame": 10.0, "replayFrame": 3.0, "winnerFrame": 3.0, "sweepField": 1.5, "buildField": 100.0,
+           "mixFrame": 0.1}
 # Largest median in nanoseconds, for work that must fit in a frame whatever the memset costs.
 absolute = {"rollback8": 5e6}
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}

@@ -17,10 +17,10 @@ const watchKeys = { Escape: 27, Space: 32, ArrowUp: 273, ArrowDown: 274, ArrowRi
 const pageKeys = new Set(['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown',
   'Home', 'End', 'NumpadEnter', 'Tab']);
 
-// The panel's layout in memory: 17 32-bit integers (see ringmote_panel).
+// The panel's layout in memory: 18 32-bit integers (see ringmote_panel).
 const Panel = { mode: 0, state: 1, winner: 2, frame: 3, damage: 4, followers: 6, charged: 8, alive: 10, wins: 12,
-  computer: 14, paused: 15, holding: 16 };
-const panelLength = 17;
+  computer: 14, paused: 15, holding: 16, muted: 17 };
+const panelLength = 18;
 const Mode = { idle: 0, playing: 1, watching: 2, testing: 3, ended: 4, attract: 5, online: 6 };
 // How ringmote_online is asked to play through the server of rooms that serves this page.
 const OnlineKind = { create: 0, join: 1, anyone: 2, watch: 3 };
@@ -186,8 +186,9 @@ function computerSides() {
 // computer, Space and either player's key all play that person's side.
 function keysFor(sides) {
   const keys = { Escape: 27 };
-  // H shows and hides the status overlay, unless it is a player's key.
+  // H shows and hides the status overlay and M mutes the sound, unless either is a player's key.
   keys.KeyH = 104;
+  keys.KeyM = 109;
   keys[page.settings.keys[0]] = playerCodes[0];
   keys[page.settings.keys[1]] = playerCodes[1];
   if (sides === 1 || sides === 2) {
@@ -305,7 +306,7 @@ function watch(name, contents, fromTitle = false) {
   }
   page.run = 'watch';
   page.game = { fromTitle, name };
-  page.keys = { ...watchKeys, KeyH: 104 };
+  page.keys = { ...watchKeys, KeyH: 104, KeyM: 109 };
   page.watched = { name: name.split('/').pop() || 'recording.rec', contents };
   page.endedBy = `The recording ${name} has ended. Play again to play.`;
   setStatus((page.seedRefused ? `${seedRule}: watching with the recording's own seed. ` : '') +
@@ -390,9 +391,36 @@ function updateTiming() {
   if (page.firstFrameAt !== undefined) byId('timing').dataset.firstFrame = page.firstFrameAt;
 }
 
+// The Sound button as the game's sound stands: on, or muted (by M or the button).
+function showSound() {
+  const muted = panel()[Panel.muted] !== 0;
+  const button = byId('mute');
+  button.textContent = muted ? 'Sound off' : 'Sound on';
+  button.setAttribute('aria-pressed', muted ? 'true' : 'false');
+  // The settings keep the choice, as the title screen's do: written only when it changes.
+  if (page.settings.sound === muted) {
+    page.settings = { ...page.settings, sound: !muted };
+    const why = saveSettings(page.storage, page.settings);
+    if (why) setNotice(why);
+  }
+}
+
+function toggleSound() {
+  Module._ringmote_mute(panel()[Panel.muted] !== 0 ? 0 : 1);
+  showSound();
+}
+
+// The browser lets the page make a sound only after a key or a touch: the first one opens the sound.
+function startSound() {
+  if (Module._ringmote_start_sound()) {
+    for (const type of ['keydown', 'pointerdown']) window.removeEventListener(type, startSound, true);
+  }
+}
+
 // After every frame: the side panel from the game's state; at the end, what happens next.
 function afterFrame() {
   const values = panel();
+  if ((values[Panel.muted] !== 0) === page.settings.sound) showSound();
   if (page.firstFrameAt === undefined) page.firstFrameAt = performance.now();
   for (let i = 0; i < 2; ++i) {
     byId('damage' + i).textContent = values[Panel.damage + i];
@@ -680,6 +708,9 @@ function start() {
   const loaded = loadSettings(page.storage);
   page.settings = loaded.settings;
   if (loaded.error) setNotice(loaded.error);
+  Module._ringmote_mute(page.settings.sound ? 0 : 1);
+  showSound();
+  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, startSound, true);
   window.addEventListener('keydown', (event) => onKey(event, true), true);
   window.addEventListener('keyup', (event) => onKey(event, false), true);
   // Losing the focus or being hidden pauses the game.
@@ -694,7 +725,7 @@ function start() {
   byId('leave').addEventListener('click', () => { setPaused(false); tapKey(27); });
   // Buttons never keep the focus: Return belongs to the second player.
   for (const id of ['new-match', 'play-again', 'download', 'pause', 'resume', 'leave', 'to-title', 'play-online',
-    'play-anyone', 'copy-link']) {
+    'play-anyone', 'copy-link', 'mute']) {
     byId(id).addEventListener('mousedown', (event) => event.preventDefault());
   }
   byId('new-match').addEventListener('click', () => { Module._ringmote_close_request(); byId('canvas').focus(); });
@@ -703,6 +734,7 @@ function start() {
   byId('play-online').addEventListener('click', () => { playOnline(OnlineKind.create); byId('canvas').focus(); });
   byId('play-anyone').addEventListener('click', () => { playOnline(OnlineKind.anyone); byId('canvas').focus(); });
   byId('copy-link').addEventListener('click', copyLink);
+  byId('mute').addEventListener('click', () => { toggleSound(); byId('canvas').focus(); });
   byId('to-title').addEventListener('click', toTitle);
   for (const button of byId('watch-controls').querySelectorAll('button')) {
     button.addEventListener('mousedown', (event) => event.preventDefault());
@@ -739,6 +771,8 @@ function start() {
 
 var Module = {
   canvas: byId('canvas'),
+  // Emscripten's sound keeps 50 ms and this many 21 ms buffers ahead of the speakers (5 unless told).
+  SDL_numSimultaneouslyQueuedBuffers: 2,
   afterFrame: afterFrame,
   onRuntimeInitialized: start,
   print: (line) => console.log(line),

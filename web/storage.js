@@ -12,7 +12,7 @@ const keptLimit = 20;
 const paletteNames = ['classic', 'colour-blind'];
 
 function defaultSettings() {
-  return { keys: ['Digit1', 'Enter'], palette: 'classic', keep: true };
+  return { keys: ['Digit1', 'Enter'], palette: 'classic', keep: true, sound: true };
 }
 
 // Why the key with this code (KeyboardEvent.code) cannot be a player's key, or ''.
@@ -20,6 +20,8 @@ function refusedKey(code) {
   if (typeof code !== 'string' || !/^[A-Za-z][A-Za-z0-9]{0,31}$/.test(code)) return 'it is not a key';
   if (code === 'Escape') return 'Escape ends the game';
   if (code === 'KeyP') return 'P pauses the game';
+  if (code === 'KeyH') return 'H shows the status overlay';
+  if (code === 'KeyM') return 'M turns the sound on and off';
   if (/^F[0-9]+$/.test(code)) return 'the function keys belong to the browser';
   return '';
 }
@@ -27,7 +29,8 @@ function refusedKey(code) {
 // The settings as the page stores them: a line per setting.
 function formatSettings(settings) {
   return ['# ringmote settings', `player-1-key ${settings.keys[0]}`, `player-2-key ${settings.keys[1]}`,
-    `palette ${settings.palette}`, `keep-matches ${settings.keep ? 'yes' : 'no'}`, ''].join('\n');
+    `palette ${settings.palette}`, `keep-matches ${settings.keep ? 'yes' : 'no'}`,
+    `sound ${settings.sound ? 'yes' : 'no'}`, ''].join('\n');
 }
 
 // Reads stored settings. Returns { settings, error }: on any fault error is one line
@@ -59,6 +62,9 @@ function parseSettings(text) {
     } else if (name === 'keep-matches') {
       if (value !== 'yes' && value !== 'no') return refuse(`${where}: keep-matches is yes or no`);
       settings.keep = value === 'yes';
+    } else if (name === 'sound') {
+      if (value !== 'yes' && value !== 'no') return refuse(`${where}: sound is yes or no`);
+      settings.sound = value === 'yes';
     } else {
       return refuse(`${where}: no setting is called ${name.slice(0, 40)}`);
     }

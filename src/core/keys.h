@@ -8,6 +8,8 @@ constexpr uint8_t keyReturn = 13;       // the second player's key
 constexpr uint8_t keyEscape = 27;
 // Shows or hides the status overlay; the game itself never reads it.
 constexpr uint8_t keyStatusOverlay = 104;  // the "H" key
+// Mutes and unmutes the sound; the game itself never reads it.
+constexpr uint8_t keyMute = 109;  // the "M" key
 // Online, Space is the local player's key as well as 1 and Return.
 constexpr uint8_t keySpace = 32;
 

@@ -82,6 +82,7 @@ enum Option {
     palette,
     markers,
     resultScreen,
+    mute,
     noKeep,
     title,
 };
@@ -105,6 +106,7 @@ constexpr OptionRow gameOptionTable[] = {
     {"--palette", OptionValue::required, false, palette},
     {"--markers", OptionValue::none, false, markers},
     {"--result-screen", OptionValue::none, false, resultScreen},
+    {"--mute", OptionValue::none, false, mute},
     {"--no-keep", OptionValue::none, false, noKeep},
     {"--title", OptionValue::none, false, title},
 };
@@ -166,6 +168,9 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
             return true;
         case resultScreen:
             options.resultScreen = true;
+            return true;
+        case mute:
+            options.mute = true;
             return true;
         case noKeep:
             options.keepMatches = false;
@@ -268,9 +273,10 @@ std::string gameUsage()
 {
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
-           "                [--palette NAME] [--markers] [--result-screen] [--no-keep]\n"
+           "                [--palette NAME] [--markers] [--result-screen] [--mute]\n"
+           "                [--no-keep]\n"
            "       ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers]\n"
-           "                [--result-screen] [--no-keep]\n"
+           "                [--result-screen] [--mute] [--no-keep]\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu]\n"
            "       ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE]\n"
@@ -287,6 +293,7 @@ std::string gameUsage()
            "  Space      with --computer 2, the first player's key too\n"
            "  Escape     end the program; in a game from the title screen, go back to it\n"
            "  H          show or hide the status overlay\n"
+           "  M          mute the sound and back\n"
            "  P          pause and play on (losing the window's focus pauses too)\n"
            "  F11        fullscreen and back; so does Alt+Return\n"
            "Closing the window ends the current match and starts a new one. Online,\n"
@@ -311,6 +318,7 @@ std::string gameUsage()
            "  --palette NAME        show the players in classic or colour-blind colours\n"
            "  --markers             ring each head and tag it with the player's number\n"
            "  --result-screen       name the winner; a new press after 2 s starts the next\n"
+           "  --mute                start with the sound muted (M turns it on)\n"
            "  --no-keep             keep no recording of this game among the kept matches\n"
            "  --title               start at the title screen: every game, the settings\n"
            "  --help                print this help and exit\n"

@@ -2,8 +2,8 @@
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //            [--computer 1|2|both[:easy|normal|hard]]... [--palette NAME] [--markers]
-//            [--result-screen] [--no-keep]
-//   ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers] [--result-screen] [--no-keep]
+//            [--result-screen] [--mute] [--no-keep]
+//   ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers] [--result-screen] [--mute] [--no-keep]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
@@ -34,6 +34,7 @@ struct GameOptions {
     const Palette* palette = nullptr;  // none: the settings' choice, or else the game's own colours
     bool markers = false;              // a ring and the player's number on each head
     bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
+    bool mute = false;                 // the sound starts muted (M unmutes it)
     bool keepMatches = true;           // the match kept among the matches played on this machine (--no-keep: not)
     int firstKey = keyFirstPlayer;     // each player's key, as the settings choose them
     int secondKey = keyReturn;

@@ -10,6 +10,7 @@
 #include "platform/standard_streams.h"
 #include "ringmote_version.h"
 #include "settings/settings_file.h"
+#include "sound/sound_output.h"
 
 int main(int argc, char** argv)
 {
@@ -34,12 +35,16 @@ int main(int argc, char** argv)
         reportLine("ringmote", loaded.problem);
     const Settings& settings = loaded.settings;
     setFullScreen(settings.fullScreen);
+    // One sound card for every game of the run; M mutes and unmutes it, the settings' sound = no
+    // starts it muted (the settings file keeps what the player chose there).
+    SoundOutput sound("ringmote");
+    sound.setMuted(options.mute || !settings.sound);
     if (options.title)
-        return runTitleScreen(options, loaded);
+        return runTitleScreen(options, loaded, sound);
     if (options.palette == nullptr)
         options.palette = settings.palette;
     options.keepMatches = options.keepMatches && settings.keepMatches;
     options.firstKey = settings.firstKey;
     options.secondKey = settings.secondKey;
-    return playGame(options);
+    return playGame(options, sound);
 }

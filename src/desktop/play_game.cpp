@@ -22,6 +22,7 @@
 #include "replay/run_outputs.h"
 #include "replay/trace_log.h"
 #include "settings/key_names.h"
+#include "sound/sound_watch.h"
 #include "watch/playback.h"
 
 #include <ctime>
@@ -105,7 +106,7 @@ std::string keptModeOf(const ComputerSides& sides)
     return "computer-both-" + (first == second ? first : first + "-" + second);
 }
 
-int playGame(const GameOptions& options)
+int playGame(const GameOptions& options, SoundOutput& soundCard)
 {
     setPlayerKeys(options.firstKey, options.secondKey);
     if (options.role == OnlineRole::spectate)
@@ -123,7 +124,10 @@ int playGame(const GameOptions& options)
 
     // The one person at the keyboard against the computer's second player may press Space.
     const ComputerSides& computerPlays = options.computer;
-    const Platform liveKeys = livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]);
+    // The sound listens to the window's own frames, whatever plays them; M mutes and unmutes it.
+    SoundWatch sound(livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]), soundCard,
+                     [] { return pressedInLastDrain(keyMute); }, true);
+    const Platform liveKeys = sound.platform();
     // P pauses a match played live: the gate holds the frame before the computer decides and the recorder writes.
     PauseGate pause(liveKeys, livePauseKeys());
     const Platform keyboard = watching ? liveKeys : pause.platform();

@@ -5,11 +5,13 @@
 // or over the network. Every game starts the program afresh with its seed, so
 // that it records and replays as a run of its own.
 #include "desktop/game_options.h"
+#include "sound/sound_output.h"
 
 // Plays until the game ends (Escape, or the recording's end while watching) and
 // returns the exit status; a refusal (a file that cannot be read or written)
-// says why in one line and ends the program with status 2.
-int playGame(const GameOptions& options);
+// says why in one line and ends the program with status 2. A game played or
+// watched in the window sounds on `sound`, the run's one sound card.
+int playGame(const GameOptions& options, SoundOutput& sound);
 
 // The "# mode" line of a kept match of these computer sides: "two-players",
 // "computer-2-hard", "computer-both-normal", "computer-both-easy-hard".

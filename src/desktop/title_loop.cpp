@@ -20,13 +20,13 @@
 namespace {
 
 // The attract mode with the menu over it, until a choice is made.
-TitleChoice showTitle(TitleMenu& menu, const GameOptions& started, SettingsStore& store)
+TitleChoice showTitle(TitleMenu& menu, const GameOptions& started, SettingsStore& store, SoundOutput& sound)
 {
     const uint32_t seed = static_cast<uint32_t>(std::time(nullptr));
     startUp(seed, stdout);
     setCaption("Ringmote");  // watching a match named its frames there
     const Platform live = livePlatform(started.lowCpu);
-    TitleOverlay title(live, menu, store);
+    TitleOverlay title(live, menu, store, sound);
     const ComputerSides both{.plays = {true, true}, .level = {ComputerLevel::normal, ComputerLevel::normal}};
     ComputerInput computer(title.platform(), both, seed);
     ResultScreen result;
@@ -48,7 +48,7 @@ TitleChoice showTitle(TitleMenu& menu, const GameOptions& started, SettingsStore
 
 }  // namespace
 
-int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded)
+int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded, SoundOutput& sound)
 {
     // A stop signal ends the game under way on a whole frame, its match kept, then the program.
     catchStopSignals();
@@ -59,7 +59,7 @@ int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded)
     SettingsStore store{settingsPath(), !loaded.problem.empty(), started.palette};
     for (;;) {
         menu.setKeptMatches(listKeptMatches(keptMatchesFolder()));
-        const TitleChoice choice = showTitle(menu, started, store);
+        const TitleChoice choice = showTitle(menu, started, store, sound);
         if (caughtStopSignal() != 0)
             return 128 + caughtStopSignal();
         if (choice.action == TitleAction::quit)
@@ -70,7 +70,7 @@ int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded)
             menu.setMessage(error);
             continue;
         }
-        const int status = playGame(game);
+        const int status = playGame(game, sound);
         if (caughtStopSignal() != 0)
             return status != 0 ? status : 128 + caughtStopSignal();
         if (status != 0)

@@ -7,6 +7,8 @@
 // the menu, or closing the window, ends the program.
 #include "desktop/game_options.h"
 #include "settings/settings_file.h"
+#include "sound/sound_output.h"
 
-// Returns the exit status: 0 after quitting, 128 + the signal after Ctrl-C, kill or a closed terminal.
-int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded);
+// Returns the exit status: 0 after quitting, 128 + the signal after Ctrl-C, kill or a closed
+// terminal. The games sound on `sound`; the menu and the attract game are silent.
+int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded, SoundOutput& sound);

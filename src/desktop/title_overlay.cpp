@@ -63,6 +63,10 @@ void TitleOverlay::useSettings()
 {
     const Settings& settings = menu.settings();
     setFullScreen(settings.fullScreen);
+    // The sound's setting mutes or unmutes when it changes; M in a game may have done either since.
+    if (settings.sound != soundSetting)
+        soundCard.setMuted(!settings.sound);
+    soundSetting = settings.sound;
     if (hud != nullptr)
         showOn(*hud);
     std::string error;

@@ -4,10 +4,11 @@
 // the computer plays on both sides behind it), draws the menu over the shown
 // picture, and ends the run once something is chosen, the window is closed
 // (quit) or a stop signal is caught. A change of the settings is used at once
-// (fullscreen, the palette and markers behind the menu; the keys in the next
-// game) and saved.
+// (fullscreen, the palette and markers behind the menu, the sound muted or not;
+// the keys in the next game) and saved.
 #include "hud/status_hud.h"
 #include "platform/platform.h"
+#include "sound/sound_output.h"
 #include "title/menu_input.h"
 #include "title/title_menu.h"
 
@@ -22,8 +23,8 @@ struct SettingsStore {
 
 class TitleOverlay {
 public:
-    TitleOverlay(const Platform& wrapped, TitleMenu& shown, SettingsStore& store)
-        : inner(wrapped), menu(shown), settingsStore(store)
+    TitleOverlay(const Platform& wrapped, TitleMenu& shown, SettingsStore& store, SoundOutput& sound)
+        : inner(wrapped), menu(shown), settingsStore(store), soundCard(sound), soundSetting(shown.settings().sound)
     {
     }
 
@@ -43,6 +44,8 @@ private:
 
     TitleMenu& menu;
     SettingsStore& settingsStore;
+    SoundOutput& soundCard;
+    bool soundSetting;
     StatusHud* hud = nullptr;
     ShownEdits edits;
     TitleChoice chosen;

@@ -21,6 +21,7 @@
 #include "replay/scripted_run.h"
 #include "replay/trace_log.h"
 #include "replay/trace_sink.h"
+#include "sound/sound_watch.h"
 #include "watch/playback.h"
 
 #include <algorithm>
@@ -58,9 +59,10 @@ struct Panel {
     int32_t computer = 0;            // the players the computer plays: 1 the first, 2 the second, 3 both
     int32_t paused = 0;
     int32_t holding = 0;  // a watched recording has ended, its last frame held for the viewer's controls
+    int32_t muted = 0;    // the sound is muted (M, the page's button, or its settings)
 };
-// The page reads the panel as 17 consecutive 32-bit integers, in the order above.
-static_assert(sizeof(Panel) == 17 * sizeof(int32_t));
+// The page reads the panel as 18 consecutive 32-bit integers, in the order above.
+static_assert(sizeof(Panel) == 18 * sizeof(int32_t));
 
 // A key script run without pacing, its trace lines collected as ringmote-replay prints them.
 struct TestRun {
@@ -119,6 +121,10 @@ struct Page {
     std::optional<TraceLog> traceLog;  // a played or watched run's trace, when the page asks for it
     std::optional<OnlinePlay> online;  // a game through a server of rooms
     std::optional<OnlineWatch> onlineWatch;
+    // The page's one sound card, opened after the player's first key or touch; each game
+    // played or watched hears through a watch of its own.
+    SoundOutput soundCard{"ringmote"};
+    std::optional<SoundWatch> sound;
     Panel panel;
     std::string error;
     std::string text;  // the last text handed to the page
@@ -152,6 +158,7 @@ void fillPanel()
         panel.charged[i] = player.charged ? 1 : 0;
         panel.alive[i] = player.alive ? 1 : 0;
     }
+    panel.muted = page.soundCard.muted() ? 1 : 0;
 }
 
 // One frame of the match loop: a match starts where the last one ended.
@@ -233,6 +240,12 @@ Platform shownOver(const Platform& base, bool timed)
         hud.showResults(words, timed ? &page.result : nullptr);
     }
     return hud.platform();
+}
+
+// The sound of a game played or watched, around the page's input, clock and flip; M mutes and unmutes it.
+Platform withSound(const Platform& base)
+{
+    return page.sound.emplace(base, page.soundCard, [] { return webPressedInLastDrain(keyMute); }, false).platform();
 }
 
 // The computer's keys, when it plays, in place of `base`'s for its players.
@@ -386,7 +399,7 @@ int ringmote_play(uint32_t seed, int traced)
 {
     endCurrentRun();
     page.recorder.reset();
-    page.recorder.emplace(withResultScreen(withComputer(webPlatform(), page.nextSides, seed)));
+    page.recorder.emplace(withResultScreen(withComputer(withSound(webPlatform()), page.nextSides, seed)));
     std::string error;
     if (!page.recorder->create(recordingPath, seed, error)) {
         page.error = error;
@@ -419,7 +432,7 @@ int ringmote_watch(const char* path, int hasSeed, uint32_t seed, int traced)
     if (!startRun(Mode::watching, runSeed, webPlatform(), traced != 0))
         return 0;
     Watching& watching = page.watching.emplace(std::move(script));
-    watching.playback.emplace(shownOver(webPlatform(), false), watching.script,
+    watching.playback.emplace(shownOver(withSound(webPlatform()), false), watching.script,
                               page.traceLog ? &*page.traceLog : nullptr);
     watching.playback->begin();
     fillPanel();
@@ -478,6 +491,21 @@ void ringmote_pause(int paused)
         stopFrames();
     else
         runEveryFrame(pagedFrame, nullptr, framePeriodMs);
+}
+
+// The player's first key or touch: the browser lets the page's sound start only then.
+// Returns whether the sound card is open.
+int ringmote_start_sound()
+{
+    page.soundCard.open();
+    return page.soundCard.playing() ? 1 : 0;
+}
+
+// Mutes (1) or unmutes (0) the sound, as M does.
+void ringmote_mute(int muted)
+{
+    page.soundCard.setMuted(muted != 0);
+    page.panel.muted = muted != 0 ? 1 : 0;
 }
 
 // The viewer's Escape: stops watching, as it ends the program in the window.

@@ -35,10 +35,13 @@ bool offerToPlayers(const Mote& pickup, Player players[playerCount])
         const int64_t dy = static_cast<int64_t>(head.y) - pickup.y;
         if (dx * dx + dy * dy >= collectDistanceSquared)
             continue;
-        if (pickup.kind != 0)
+        if (pickup.kind != 0) {
             player.mend();
-        else
+            ++player.tally.mends;
+        } else {
             player.addFollower(pickup);
+            ++player.tally.recruits;
+        }
         return true;
     }
     return false;

@@ -8,6 +8,7 @@ void Player::engage(int32_t index, Player& rival)
     if (!touchesHead(toPixels(f.x), toPixels(f.y), toPixels(rival.x), toPixels(rival.y), hitReachOf(rival.radius)))
         return;
     removeFollower(index);
+    ++tally.followersSpent;
     rival.takeHit(*this);
 }
 

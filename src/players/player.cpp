@@ -40,6 +40,7 @@ Player& Player::operator=(const Player& other)
     charged = other.charged;
     alive = other.alive;
     key = other.key;
+    tally = other.tally;
     return *this;
 }
 
@@ -57,6 +58,7 @@ void Player::reset()
     growing = true;
     charged = false;
     alive = true;
+    tally = PlayTally{};
 }
 
 void Player::placeAt(int32_t px, int32_t py)

@@ -10,6 +10,16 @@
 // Two players to a match, index 0 on the left.
 constexpr int playerCount = 2;
 
+// What a player has done in its match, counted for whoever watches the play (its
+// sounds); the rules never read it, and neither the trace nor the state hash holds it.
+struct PlayTally {
+    int32_t followersSpent = 0;  // followers spent on the rival's head, charged or not
+    int32_t recruits = 0;        // white pickups collected
+    int32_t mends = 0;           // pink pickups collected
+
+    bool operator==(const PlayTally&) const = default;
+};
+
 // A head's position in eighths of a pixel.
 struct HeadPosition {
     int32_t x;
@@ -39,6 +49,7 @@ public:
     bool charged = false;  // takes no damage; drawn in flickering colours
     bool alive = true;
     uint8_t key = 0;  // key code of the player's one key
+    PlayTally tally;
 
     Player();
     ~Player();

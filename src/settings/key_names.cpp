@@ -41,7 +41,7 @@ constexpr std::string_view letters = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 bool keepsItsOwnJob(int code)
 {
-    return code == keyEscape || code == keyPause || code == keyStatusOverlay ||
+    return code == keyEscape || code == keyPause || code == keyStatusOverlay || code == keyMute ||
            (code >= keyFirstFunction && code <= keyLastFunction);
 }
 
@@ -79,7 +79,7 @@ std::string shownKeyName(int code)
 std::string whyKeyCannotPlay(int code)
 {
     if (keepsItsOwnJob(code))
-        return "Escape, P, H and the function keys keep their own jobs";
+        return "Escape, P, H, M and the function keys keep their own jobs";
     if (keyNameOf(code).empty())
         return "that key cannot be chosen";
     return "";

@@ -1,7 +1,7 @@
 #pragma once
 // The keys a player may choose in the settings, by the names the settings file
 // and the title screen use ("1", "return", "left-shift"), numbered as the media
-// library numbers them (as core/keys.h does). Escape, P, H and the function keys
+// library numbers them (as core/keys.h does). Escape, P, H, M and the function keys
 // keep their own jobs and are not among them.
 
 #include <string>

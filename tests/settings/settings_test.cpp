@@ -61,11 +61,12 @@ TEST(KeyNames, EveryNamedKeyReadsBackAndTheKeysWithJobsOfTheirOwnCannotPlay)
     EXPECT_EQ(shownKeyName(keyCodeOf("left-shift")), "LEFT-SHIFT");  // as the screen shows it
     EXPECT_EQ(shownKeyName(keyEscape), "");
     for (const int code :
-         {static_cast<int>(keyEscape), keyPause, static_cast<int>(keyStatusOverlay), keyFullScreen, keyFirstFunction}) {
+         {static_cast<int>(keyEscape), keyPause, static_cast<int>(keyStatusOverlay), static_cast<int>(keyMute), keyFullScreen,
+          keyFirstFunction}) {
         EXPECT_EQ(keyNameOf(code), "") << code;
         EXPECT_NE(whyKeyCannotPlay(code), "") << code;
     }
-    for (const char* name : {"p", "h", "escape", "f11", "P", "Return", "", "shift"})
+    for (const char* name : {"p", "h", "m", "escape", "f11", "P", "Return", "", "shift"})
         EXPECT_EQ(keyCodeOf(name), 0) << name;
 }
 

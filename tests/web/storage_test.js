@@ -36,7 +36,7 @@ function test(name, body) {
 }
 
 test('settings round trip and a partial text', () => {
-  const chosen = { keys: ['KeyA', 'Space'], palette: 'colour-blind', keep: false };
+  const chosen = { keys: ['KeyA', 'Space'], palette: 'colour-blind', keep: false, sound: false };
   assert.deepEqual(store.parseSettings(store.formatSettings(chosen)), { settings: chosen, error: '' });
   const partial = store.parseSettings('palette colour-blind\r\n\n# a comment\n');
   assert.equal(partial.error, '');
@@ -53,10 +53,13 @@ test('bad stored settings: named in one line, the defaults used', () => {
     ['player-1-key Enter\n', 'both players have the key Enter'],
     ['player-1-key Escape\n', 'Escape ends the game'],
     ['player-2-key KeyP\n', 'P pauses the game'],
+    ['player-1-key KeyH\n', 'H shows the status overlay'],
+    ['player-2-key KeyM\n', 'M turns the sound on and off'],
     ['player-2-key F11\n', 'function keys'],
     ['player-1-key <script>\n', 'it is not a key'],
     ['palette sepia\n', 'the palette is one of classic, colour-blind'],
     ['keep-matches maybe\n', 'keep-matches is yes or no'],
+    ['sound loud\n', 'sound is yes or no'],
     ['palette classic extra\n', 'a name and one value'],
   ];
   for (const [text, why] of cases) {

@@ -35,6 +35,9 @@ Cases:
           until a fresh press, and that run's recording replays to its trace
   layout  on a 390x844 phone and a 768x1024 tablet, upright and on their side, the whole screen
           shows inside the viewport, fitting its width (or height), and nothing scrolls sideways
+  sound   the sound stays shut until a key is pressed, then plays through Web Audio; M and the
+          Sound button mute and unmute alike, the page's settings keep the choice across visits,
+          and the played game's recording replays to its trace with the sound on
   faults  every failure of the test mode (a script that cannot be fetched at all, a
           javascript: address, a bad seed) sets the title to "failed" and says why in #trace
           and the status alike; a bad seed's warning stays while the game plays; no page
@@ -884,10 +887,44 @@ def case_settings(browser, server, source, replay_tool, scratch):
           "storage named, kept matches whole")
 
 
+def case_sound(browser, server, source, replay_tool, scratch):
+    muted = lambda: browser.panel()[17] == 1
+    button = lambda: browser.evaluate("document.getElementById('mute').textContent")
+    # Emscripten's SDL keeps its audio state in SDL.audio, and its one Web Audio context in SDL.audioContext.
+    opened = lambda: browser.evaluate("typeof SDL !== 'undefined' && !!SDL.audio && SDL.audioContext.state")
+    browser.open(server.url("seed=5&trace=1"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    time.sleep(0.5)
+    check(not opened(), "the sound started before any key or touch")
+    check(not muted() and button() == "Sound on", f"the sound should start on: {button()}")
+    browser.key("Digit1", "1", 49, True)
+    time.sleep(0.3)
+    browser.key("Digit1", "1", 49, False)
+    wait_until("Web Audio running", lambda: opened() == "running", 10)
+    browser.press("KeyM", "m", 77)
+    wait_until("M to mute", muted, 5)
+    check(button() == "Sound off", f"the button after M says {button()}")
+    check("sound no" in browser.evaluate("localStorage.getItem('ringmote.settings')"), "M's choice not kept")
+    browser.evaluate("document.getElementById('mute').click()")
+    check(not muted() and button() == "Sound on", "the button did not unmute")
+    check(browser.focused() != "mute", "the Sound button kept the focus")
+    browser.press("KeyM", "m", 77)
+    wait_until("M to mute again", muted, 5)
+    recording = finish_and_replay(browser, replay_tool, scratch, "a game with sound")
+    check("1" in [line.split()[1] for line in recording.splitlines() if not line.startswith("#")],
+          "the first player's key is not in the recording")
+    # The next visit starts muted, as the settings say, and the button says so.
+    browser.open(server.url("seed=5"))
+    wait_until("the first frame", lambda: browser.panel()[3] > 0, 30)
+    check(muted() and button() == "Sound off", f"the next visit is not muted: {button()}")
+    browser.evaluate("localStorage.clear()")
+    print("sound: shut until a key, Web Audio running after it; M and the button mute alike, kept across visits")
+
+
 CASES = {"golden": case_golden, "page": case_page, "watch": case_watch, "computer": case_computer,
          "taps": case_taps, "touch": case_touch, "layout": case_layout,
          "offline": case_offline, "title": case_title, "settings": case_settings, "look": case_look,
-         "faults": case_faults}
+         "faults": case_faults, "sound": case_sound}
 
 
 def main():

@@ -11,6 +11,7 @@ static_assert(keyFirstPlayer == SDLK_1);
 static_assert(keyReturn == SDLK_RETURN);
 static_assert(keyEscape == SDLK_ESCAPE);
 static_assert(keyStatusOverlay == SDLK_h);
+static_assert(keyMute == SDLK_m);
 static_assert(keySpace == SDLK_SPACE);
 static_assert(quitEvent == SDL_QUIT);
 static_assert(keyPause == SDLK_p);
