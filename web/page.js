@@ -5,7 +5,9 @@
 'use strict';
 
 const byId = (id) => document.getElementById(id);
-const params = new URLSearchParams(location.search);
+// Names read whatever their case: the window shows a room's link in capitals, and a link typed
+// from it (HTTP://HOST:PORT/?ROOM=CODE) must open the room.
+const params = new URLSearchParams([...new URLSearchParams(location.search)].map(([name, value]) => [name.toLowerCase(), value]));
 
 // The game's key codes (as SDL numbers them) for the keys it reads.
 const gameKeys = { Digit1: 49, Enter: 13, Escape: 27 };

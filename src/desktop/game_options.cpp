@@ -232,8 +232,6 @@ bool checkCombination(const OptionReader& reader, const GameOptions& options, st
         error = "--computer and --play cannot be used together: a recording holds every key";
     else if (online && reader.seen(play))
         error = role + " and --play cannot be used together";
-    else if (online && reader.seen(hud))
-        error = role + " and --hud cannot be used together";
     else if (reader.seen(keys) && !online)
         error = "--keys plays the local player of a network game: it needs --host, --join or --online";
     else if (online && options.computer.any())
@@ -278,11 +276,14 @@ std::string gameUsage()
            "       ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers]\n"
            "                [--result-screen] [--mute] [--no-keep]\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
-           "                [--record FILE] [--trace FILE] [--low-cpu]\n"
+           "                [--record FILE] [--trace FILE] [--low-cpu] [--hud]\n"
+           "                [--palette NAME] [--markers]\n"
            "       ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE]\n"
-           "                [--seed N] [--record FILE] [--trace FILE] [--low-cpu]\n"
+           "                [--seed N] [--record FILE] [--trace FILE] [--low-cpu] [--hud]\n"
+           "                [--palette NAME] [--markers]\n"
            "       ringmote --spectate SERVER[:PORT] --room CODE\n"
-           "                [--record FILE] [--trace FILE] [--low-cpu]\n"
+           "                [--record FILE] [--trace FILE] [--low-cpu] [--hud]\n"
+           "                [--palette NAME] [--markers]\n"
            "       ringmote --help | --version\n"
            "\n"
            "A two-player arcade game for one keyboard, one key each.\n"
@@ -297,8 +298,8 @@ std::string gameUsage()
            "  P          pause and play on (losing the window's focus pauses too)\n"
            "  F11        fullscreen and back; so does Alt+Return\n"
            "Closing the window ends the current match and starts a new one. Online,\n"
-           "Space, 1 and Return alike are your key. The settings, which the title screen\n"
-           "changes, may give the players other keys.\n"
+           "Space, 1 and Return alike are your key, and nothing pauses. The settings,\n"
+           "which the title screen changes, may give the players other keys.\n"
            "\n"
            "Options:\n"
            "  --seed N              start the random generator from N, not the clock\n"
@@ -324,13 +325,14 @@ std::string gameUsage()
            "  --help                print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
-           "Exit status: 0 after Escape; 2 when the game refuses to start (a bad option,\n"
-           "a file that cannot be read or created, a port that cannot be opened, versions\n"
-           "that differ from the other game's or the server's); 1 when it fails (SDL, the\n"
-           "display, a file being written, the network: no answer, a room full, wrong or\n"
-           "expired, the other player or the server gone); 130, 143 or 129 after Ctrl-C,\n"
-           "kill or a closed terminal while recording or online. One line on standard\n"
-           "error says why.\n"
+           "Exit status: 0 after Escape (online, also after Escape or closing the window\n"
+           "while waiting for the other player); 2 when the game refuses to start (a bad\n"
+           "option, a file that cannot be read or created, a port that cannot be opened,\n"
+           "versions that differ from the other game's or the server's); 1 when it fails\n"
+           "(SDL, the display, a file being written, the network: no answer, a room full,\n"
+           "wrong or expired, the other player or the server gone); 130, 143 or 129 after\n"
+           "Ctrl-C, kill or a closed terminal while recording or online. One line on\n"
+           "standard error says why.\n"
            "\n"
            "See ringmote(6) for the full reference: man 6 ringmote\n";
 }

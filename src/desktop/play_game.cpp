@@ -58,6 +58,10 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
         .recordPath = options.recordPath,
         .tracePath = options.tracePath,
         .lowCpu = options.lowCpu,
+        .hud = options.hud,
+        .palette = options.palette,
+        .markers = options.markers,
+        .keepMatches = options.keepMatches,
     };
 }
 
@@ -125,8 +129,9 @@ int playGame(const GameOptions& options, SoundOutput& soundCard)
     // The one person at the keyboard against the computer's second player may press Space.
     const ComputerSides& computerPlays = options.computer;
     // The sound listens to the window's own frames, whatever plays them; M mutes and unmutes it.
-    SoundWatch sound(livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]), soundCard,
-                     [] { return pressedInLastDrain(keyMute); }, true);
+    SoundWatch sound(
+        livePlatform(options.lowCpu, computerPlays.plays[1] && !computerPlays.plays[0]), soundCard,
+        [] { return pressedInLastDrain(keyMute); }, true);
     const Platform liveKeys = sound.platform();
     // P pauses a match played live: the gate holds the frame before the computer decides and the recorder writes.
     PauseGate pause(liveKeys, livePauseKeys());

@@ -40,15 +40,14 @@ bool titleGameOptions(const TitleChoice& choice, const Settings& settings, const
         return false;
     }
     game.lowCpu = started.lowCpu;
+    game.hud = started.hud;
     game.palette = started.palette != nullptr ? started.palette : settings.palette;
+    game.markers = started.markers || settings.markers;
     game.keepMatches = started.keepMatches && settings.keepMatches;
     game.firstKey = settings.firstKey;
     game.secondKey = settings.secondKey;
-    // Online there is no overlay, no markers and no result screen.
-    if (game.role == OnlineRole::none) {
-        game.hud = started.hud;
-        game.markers = started.markers || settings.markers;
+    // Online, the end of a match is shown in words of its own rather than on the result screen.
+    if (game.role == OnlineRole::none)
         game.resultScreen = started.resultScreen || settings.resultScreen;
-    }
     return true;
 }

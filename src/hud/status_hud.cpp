@@ -3,6 +3,7 @@
 #include "core/geometry.h"
 #include "hud/head_markers.h"
 #include "hud/label.h"
+#include "hud/pixel_font.h"
 #include "hud/status_overlay.h"
 #include "platform/video.h"
 #include "platform/wrapped_platform.h"
@@ -53,6 +54,12 @@ void StatusHud::drawNotice()
 {
     const uint32_t ink = mapColour(255, 255, 255);
     const uint32_t panel = mapColour(0, 0, 0);
+    if (!corner.empty()) {
+        constexpr int cornerScale = 2;
+        constexpr int margin = 12;
+        drawLabel(screenWidth - margin - textWidth(corner, cornerScale) / 2, margin, corner, cornerScale, ink, panel,
+                  edits);
+    }
     int top = screenCentreY - 60;
     for (size_t line = 0; line < notice.size(); ++line) {
         const int scale = line == 0 ? 6 : 2;

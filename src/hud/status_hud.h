@@ -42,6 +42,8 @@ public:
     }
     // Lines shown in the middle of the picture (the first one large) until replaced; none: nothing.
     void setNotice(std::vector<std::string> lines) { notice = std::move(lines); }
+    // A small line in the top right corner until replaced (how many watch); empty: none.
+    void setCornerLine(std::string line) { corner = std::move(line); }
     // Shows the game as the last frame left it again, with everything over it: while
     // paused, or when the window needs painting without a frame of the game.
     void showAgain() { flip(); }
@@ -65,5 +67,6 @@ private:
     ResultWords resultWords;
     const ResultScreen* resultTiming = nullptr;
     std::vector<std::string> notice;
+    std::string corner;
     const SessionScore* scoreShown = nullptr;  // while watching: the score of the frame shown
 };

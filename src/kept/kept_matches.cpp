@@ -125,6 +125,12 @@ std::string describeMode(const std::string& mode)
         }
         return text;
     }
+    if (mode == "online-host")
+        return "ONLINE AS HOST";
+    if (mode == "online-guest")
+        return "ONLINE AS GUEST";
+    if (mode == "online-room")
+        return "ONLINE IN A ROOM";
     if (mode.rfind("online", 0) == 0)
         return "ONLINE";
     return "A MATCH";

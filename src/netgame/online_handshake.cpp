@@ -1,6 +1,7 @@
 #include "netgame/online_handshake.h"
 
 #include "io/refusal.h"
+#include "netgame/online_window.h"
 #include "online/handshake.h"
 #include "platform/stop_signals.h"
 #include "ringmote_version.h"
@@ -42,25 +43,35 @@ std::string turnedAway(const std::string& where, uint32_t reason)
 
 }  // namespace
 
-void sayOnline(const std::string& line)
+int cancelWait(NetLink& link)
 {
-    reportLine("ringmote", line);
+    link.leave(goodbyeMs);
+    sayOnline("cancelled before the match started");
+    return exitCancelled;
 }
 
-int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed)
+int openLink(NetLink& link, const OnlineOptions& options)
 {
     std::string error;
-    if (!link.listen(options.port, error)) {
-        sayOnline(error);
-        return exitRefused;
-    }
+    const bool opened = options.role == OnlineRole::host ? link.listen(options.port, error)
+                                                         : link.connect(options.joinHost, options.port, error);
+    if (opened)
+        return 0;
+    sayOnline(error);
+    return exitRefused;
+}
+
+int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, OnlineWindow& window)
+{
     std::printf("ringmote: waiting for a player on UDP port %u\n", static_cast<unsigned>(options.port));
     std::fflush(stdout);
     // A connection that says nothing must not keep the game from others for long.
     bool connected = false;
     uint32_t connectedAt = 0;
     while (caughtStopSignal() == 0) {
-        link.poll(100, event);
+        link.poll(waitPollMs, event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         if (event.kind == NetEvent::Kind::connected) {
             connected = true;
             connectedAt = NetLink::milliseconds();
@@ -90,13 +101,8 @@ int hostHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
     return 128 + caughtStopSignal();
 }
 
-int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed)
+int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, OnlineWindow& window)
 {
-    std::string error;
-    if (!link.connect(options.joinHost, options.port, error)) {
-        sayOnline(error);
-        return exitRefused;
-    }
     const std::string where = options.joinHost + ":" + std::to_string(options.port);
     bool connected = false;
     // Counted on the clock, not in polls: a poll that returns early must not shorten the wait.
@@ -104,7 +110,9 @@ int joinHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, 
     while (NetLink::milliseconds() - lastNews < silenceLimitMs) {
         if (caughtStopSignal() != 0)
             return 128 + caughtStopSignal();
-        link.poll(50, event);
+        link.poll(waitPollMs, event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         Packet answer;
         if (event.kind == NetEvent::Kind::connected) {
             connected = true;

@@ -1,5 +1,7 @@
 #pragma once
-// What the command line asks of a game over the network.
+// What the command line (or a title screen) asks of a game over the network.
+#include "hud/palette.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,4 +22,10 @@ struct OnlineOptions {
     std::string recordPath;             // empty: no recording
     std::string tracePath;              // empty: no trace
     bool lowCpu = false;
+    // Shown over the picture only: the match, its trace and its recording are the same without them.
+    bool hud = false;                  // the status overlay shows from the start (H shows or hides it)
+    const Palette* palette = nullptr;  // none: the game's own colours
+    bool markers = false;              // a ring and the player's number on each head
+    // A match played (not one watched) is kept in the kept matches' folder, as a local one is.
+    bool keepMatches = true;
 };

@@ -2,6 +2,8 @@
 
 #include "io/refusal.h"
 #include "netgame/online_handshake.h"
+#include "netgame/online_notices.h"
+#include "netgame/online_window.h"
 #include "platform/stop_signals.h"
 #include "ringmote_version.h"
 
@@ -30,18 +32,16 @@ std::string roomLink(const OnlineOptions& options, const RoomCode& code)
     return "http://" + serverName(options) + "/?room=" + roomCodeText(code);
 }
 
-int greetServer(NetLink& link, const OnlineOptions& options, const RoomMessage& hello, NetEvent& event)
+int greetServer(NetLink& link, const OnlineOptions& options, const RoomMessage& hello, NetEvent& event,
+                OnlineWindow& window)
 {
-    std::string error;
-    if (!link.connect(options.joinHost, options.port, error)) {
-        sayOnline(error);
-        return exitRefused;
-    }
     const uint32_t started = NetLink::milliseconds();
     while (NetLink::milliseconds() - started < silenceLimitMs) {
         if (caughtStopSignal() != 0)
             return 128 + caughtStopSignal();
-        link.poll(50, event);
+        link.poll(waitPollMs, event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         if (event.kind == NetEvent::Kind::connected) {
             const RoomDatagram datagram = encodeRoomMessage(hello);
             link.send(datagram.bytes.data(), datagram.size, true);
@@ -82,7 +82,7 @@ int refusalStatus(const RoomMessage& refusal)
 }
 
 int serverHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, int& localPlayer,
-                    RoomCode& code)
+                    RoomCode& code, OnlineWindow& window)
 {
     const bool making = options.roomCode.empty();
     RoomMessage hello = greeting(making                      ? RoomKind::create
@@ -93,7 +93,7 @@ int serverHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event
         parseRoomCode(options.roomCode, hello.code);
     hello.seedGiven = options.seed.has_value();
     hello.seed = options.seed.value_or(0);
-    if (const int status = greetServer(link, options, hello, event); status != 0)
+    if (const int status = greetServer(link, options, hello, event, window); status != 0)
         return status;
     if (hello.kind == RoomKind::join)
         code = hello.code;
@@ -101,7 +101,9 @@ int serverHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event
     for (;;) {
         if (caughtStopSignal() != 0)
             return 128 + caughtStopSignal();
-        link.poll(100, event);
+        link.poll(waitPollMs, event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         RoomMessage answer;
         if (event.kind == NetEvent::Kind::disconnected) {
             sayOnline("the server at " + serverName(options) + " is gone");
@@ -118,6 +120,7 @@ int serverHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event
             std::printf("ringmote: room %s: %s (waiting for a player)\n", roomCodeText(code).c_str(),
                         roomLink(options, code).c_str());
             std::fflush(stdout);
+            window.showWaiting(roomMadeNotice(code, roomLink(options, code)));
         } else if (answer.kind == RoomKind::matchStart) {
             seed = answer.seed;
             localPlayer = answer.player;

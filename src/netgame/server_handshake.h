@@ -10,21 +10,26 @@
 #include <cstdint>
 #include <string>
 
+class OnlineWindow;
+
 // "SERVER:PORT", as the messages name it.
 std::string serverName(const OnlineOptions& options);
 
 // The room's link, which a page or a friend opens.
 std::string roomLink(const OnlineOptions& options, const RoomCode& code);
 
-// Connects to options.joinHost:options.port and sends the greeting: 0, or the exit status.
-int greetServer(NetLink& link, const OnlineOptions& options, const RoomMessage& greeting, NetEvent& event);
+// Waits for the server that the link is reaching (openLink) to answer, and sends the greeting:
+// 0, handshakeCancelled, or the exit status.
+int greetServer(NetLink& link, const OnlineOptions& options, const RoomMessage& greeting, NetEvent& event,
+                OnlineWindow& window);
 
 // One line for a refusal of the server.
 std::string refusalLine(const OnlineOptions& options, const RoomMessage& refusal);
 // The exit status of a refusal: 2 for versions that differ, else 1.
 int refusalStatus(const RoomMessage& refusal);
 
-// Makes or joins a room and waits for the other player: 0 with seed and localPlayer set,
-// or the exit status (a caught stop signal gives 128 plus its number).
+// Makes or joins a room and waits for the other player, the room's code and link shown once
+// made: 0 with seed and localPlayer set, handshakeCancelled, or the exit status (a caught stop
+// signal gives 128 plus its number).
 int serverHandshake(NetLink& link, const OnlineOptions& options, NetEvent& event, uint32_t& seed, int& localPlayer,
-                    RoomCode& code);
+                    RoomCode& code, OnlineWindow& window);

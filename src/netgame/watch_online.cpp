@@ -1,18 +1,17 @@
 #include "netgame/watch_online.h"
 
-#include "core/frame_counter.h"
 #include "core/frame_period.h"
 #include "io/log_file.h"
 #include "io/refusal.h"
 #include "loop/game_loop.h"
 #include "match/match.h"
 #include "netgame/online_handshake.h"
+#include "netgame/online_notices.h"
+#include "netgame/online_window.h"
 #include "netgame/server_handshake.h"
 #include "online/rollback_session.h"
 #include "online/room_protocol.h"
-#include "platform/exit_guard.h"
 #include "platform/net/net_link.h"
-#include "platform/sdl/live_platform.h"
 #include "platform/stop_signals.h"
 #include "platform/video.h"
 #include "replay/recording_file.h"
@@ -22,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,16 +34,18 @@ constexpr int keepWatching = -1;
 
 class Spectator {
 public:
-    explicit Spectator(const OnlineOptions& chosen) : options(chosen) {}
+    explicit Spectator(const OnlineOptions& chosen) : options(chosen), window(chosen) {}
     int run();
 
 private:
+    int watch();
     int connect();
     void drainLink();
     void take(const RoomMessage& message);
     int32_t framesToPlay() const;
     int playFrames(int32_t count);
-    int finish(int status);
+    int stop(int status, std::string line);
+    int finish(int status, bool shown);
     void showRoom();
 
     const OnlineOptions& options;
@@ -54,54 +56,66 @@ private:
     std::unique_ptr<NetEvent> event = std::make_unique<NetEvent>();
     RoomCode room{};
     uint32_t seed = 0;
+    OnlineWindow window;
     GameState game;
-    Platform platform{};
     std::vector<uint8_t> frames;  // both players' inputs of frame f at f - 1
     int32_t played = 0;
     bool ended = false;  // the server said no frame will come after the last one held
     bool serverGone = false;
     int watching = 0;
     std::string failure;
+    std::string endLine;  // why the watching ended, said once the window has shown it
 };
 
 int Spectator::run()
 {
     std::string error;
-    if (!outputs.open(options.recordPath, options.tracePath, "", error))
-        refuseAndExit("ringmote", error, exitRefused);
+    if (!outputs.open(options.recordPath, options.tracePath, "", error)) {
+        sayOnline(error);
+        return exitRefused;
+    }
+    // Without files a stop signal ends the watching at once; with them, on whole lines.
+    std::optional<StopSignalCatch> stopSignals;
     if (!options.recordPath.empty() || !options.tracePath.empty())
-        catchStopSignals();
-    if (const int status = connect(); status != 0) {
+        stopSignals.emplace();
+    if (const int status = openLink(link, options); status != 0) {
         outputs.abandon();
         return status;
+    }
+    window.open(reachingNotice(options));
+    if (const int status = connect(); status != 0) {
+        outputs.abandon();
+        return status == handshakeCancelled ? cancelWait(link) : status;
     }
     if (!outputs.start(seed, error)) {
         sayOnline(error);
         return exitFailed;
     }
-    platform = livePlatform(options.lowCpu);
-    startUp(seed, stdout);
+    window.start(seed);
     showRoom();
+    return watch();
+}
+
+int Spectator::watch()
+{
+    const Platform& platform = window.platform();
     for (;;) {
         const uint32_t start = platform.ticks(platform.context);
         drainLink();
-        const FrameInput local = readLocalPlayer(0);
+        const FrameInput local = window.readKeys(0, game);
         if (local.escape || local.closeRequested)
-            return finish(0);
+            return finish(0, false);
         if (caughtStopSignal() != 0)
-            return finish(128 + caughtStopSignal());
+            return finish(128 + caughtStopSignal(), false);
         if (const int status = playFrames(framesToPlay()); status != keepWatching)
-            return finish(status);
-        if (ended && played >= static_cast<int32_t>(frames.size())) {
-            sayOnline("the match in room " + roomCodeText(room) + " ended at frame " + std::to_string(played) +
-                      ": a player left");
-            return finish(exitFailed);
-        }
-        if (serverGone) {
-            sayOnline("lost the server at " + serverName(options));
-            return finish(exitFailed);
-        }
-        platform.flip(platform.context);
+            return finish(status, true);
+        if (ended && played >= static_cast<int32_t>(frames.size()))
+            return finish(stop(exitFailed, "the match in room " + roomCodeText(room) + " ended at frame " +
+                                               std::to_string(played) + ": a player left"),
+                          true);
+        if (serverGone)
+            return finish(stop(exitFailed, "lost the server at " + serverName(options)), true);
+        window.show();
         waitForFrameEnd(platform, start, framePeriodMs);
     }
 }
@@ -111,13 +125,15 @@ int Spectator::connect()
     RoomMessage hello = greeting(RoomKind::watch, RINGMOTE_VERSION);
     parseRoomCode(options.roomCode, hello.code);
     room = hello.code;
-    if (const int status = greetServer(link, options, hello, *event); status != 0)
+    if (const int status = greetServer(link, options, hello, *event, window); status != 0)
         return status;
     // A room still waiting for its second player is watched from when its match starts.
     for (;;) {
         if (caughtStopSignal() != 0)
             return 128 + caughtStopSignal();
-        link.poll(100, *event);
+        link.poll(waitPollMs, *event);
+        if (!window.keepWaiting())
+            return handshakeCancelled;
         if (event->kind == NetEvent::Kind::disconnected) {
             sayOnline("the server at " + serverName(options) + " is gone");
             return exitFailed;
@@ -200,10 +216,8 @@ int Spectator::playFrames(int32_t count)
             failure = recording.error();
         if (!options.tracePath.empty() && !trace.writeLine(traceLine(played, game)) && failure.empty())
             failure = trace.error();
-        if (!failure.empty()) {
-            sayOnline(failure);
-            return exitFailed;
-        }
+        if (!failure.empty())
+            return stop(exitFailed, failure);
         // The players' last frame: the match is over for everyone.
         if (game.state == MatchState::Exit)
             return 0;
@@ -211,31 +225,54 @@ int Spectator::playFrames(int32_t count)
     return keepWatching;
 }
 
-int Spectator::finish(int status)
+// The watching ends with this status, and this line once the window has shown it.
+int Spectator::stop(int status, std::string line)
 {
-    link.leave(goodbyeMs);
-    endMatch(game);
-    if (!options.tracePath.empty() && !trace.close() && status == 0) {
-        sayOnline(trace.error());
-        status = exitFailed;
-    }
-    if (!options.recordPath.empty() && !recording.finish(played) && status == 0) {
-        sayOnline(recording.error());
-        status = exitFailed;
-    }
-    expectExit();
+    endLine = std::move(line);
     return status;
 }
 
+// Leaves the server, completes the files, shows how the match ended when `shown`, and says why.
+int Spectator::finish(int status, bool shown)
+{
+    link.leave(goodbyeMs);
+    // A file that failed is said only when nothing else has ended the watching.
+    std::string fileLine;
+    if (!outputs.finish(played, fileLine) && status == 0)
+        status = exitFailed;
+    else
+        fileLine.clear();
+    if (shown || !fileLine.empty())
+        window.showEnd(endNotice(endLine.empty() ? fileLine : endLine));
+    endMatch(game);
+    if (!endLine.empty())
+        sayOnline(endLine);
+    if (!fileLine.empty())
+        sayOnline(fileLine);
+    return status;
+}
+
+// The caption and the picture's corner say how many watch.
 void Spectator::showRoom()
 {
     setCaption("Ringmote - watching room " + roomCodeText(room) + " - " + std::to_string(watching) + " watching");
+    window.shown().setCornerLine(std::to_string(watching) + " WATCHING");
 }
 
 }  // namespace
 
+int watchOnline(const OnlineOptions& options, std::string& said)
+{
+    return runOnline(
+        [](const OnlineOptions& chosen) {
+            Spectator spectator(chosen);
+            return spectator.run();
+        },
+        options, said);
+}
+
 int watchOnline(const OnlineOptions& options)
 {
-    Spectator spectator(options);
-    return spectator.run();
+    std::string said;
+    return watchOnline(options, said);
 }

@@ -5,5 +5,10 @@
 // half behind the players, and to the match's last frame when it ends.
 #include "netgame/online_options.h"
 
-// Watches until the match ends (0) or the watching fails; returns the exit status.
+#include <string>
+
+// Watches until the match ends (0) or the watching fails, and returns the exit status,
+// leaving the window open; it never exits the program (see playOnline).
 int watchOnline(const OnlineOptions& options);
+// The same; `said` is then the one line it said on standard error about how it ended, or empty.
+int watchOnline(const OnlineOptions& options, std::string& said);

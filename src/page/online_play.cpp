@@ -1,5 +1,6 @@
 #include "page/online_play.h"
 
+#include "core/connection_rules.h"
 #include "core/frame_counter.h"
 #include "core/frame_period.h"
 #include "loop/game_loop.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-// How long the other side (or the server, while connecting) may stay silent.
-constexpr double silenceLimitMs = 5000;
 // After the last frame, how long to keep sending until the other side holds every input.
 constexpr double lingerMs = 2000;
 
@@ -195,7 +194,7 @@ bool OnlinePlay::stopReason(GameState& game, double now)
         return true;
     }
     if (now - lastHeard >= silenceLimitMs) {
-        end(game, OnlineStatus::Stage::failed, "The other player has not been heard from for 5 seconds.");
+        end(game, OnlineStatus::Stage::failed, "The other player has not been heard from for " + std::to_string(silenceLimitMs / 1000) + " seconds.");
         return true;
     }
     return false;

@@ -18,4 +18,8 @@ void guardUnexpectedExits();
 // The program is about to end its own way: a start-up failure, or the last match played.
 void expectExit();
 
+// Whether exits are guarded now (between guardUnexpectedExits and expectExit): a game started
+// from a title screen that guards them leaves them guarded when it returns.
+bool unexpectedExitsGuarded();
+
 constexpr long exitWatchdogCpuSeconds = 2;

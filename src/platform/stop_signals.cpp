@@ -1,8 +1,11 @@
 #include "platform/stop_signals.h"
 
-#include <csignal>
+#include <cstddef>
+#include <iterator>
 
 namespace {
+
+constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};  // SIGHUP: the terminal closed
 
 volatile std::sig_atomic_t caught = 0;
 
@@ -11,9 +14,9 @@ void noteSignal(int number)
     caught = number;
 }
 
-void catchSignal(int number)
+// Installs the note, keeping what was there in `previous`.
+void catchSignal(int number, struct sigaction& previous)
 {
-    struct sigaction previous {};
     if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
         return;
     struct sigaction action {};
@@ -23,16 +26,32 @@ void catchSignal(int number)
     sigaction(number, &action, nullptr);
 }
 
+static_assert(std::size(stopSignals) == 3, "StopSignalCatch keeps three handlings");
+
 }  // namespace
 
 void catchStopSignals()
 {
-    catchSignal(SIGINT);
-    catchSignal(SIGTERM);
-    catchSignal(SIGHUP);  // the terminal closed
+    for (const int number : stopSignals) {
+        struct sigaction previous {};
+        catchSignal(number, previous);
+    }
 }
 
 int caughtStopSignal()
 {
     return caught;
+}
+
+StopSignalCatch::StopSignalCatch() : before{}
+{
+    caught = 0;
+    for (size_t i = 0; i < std::size(stopSignals); ++i)
+        catchSignal(stopSignals[i], before[i]);
+}
+
+StopSignalCatch::~StopSignalCatch()
+{
+    for (size_t i = 0; i < std::size(stopSignals); ++i)
+        sigaction(stopSignals[i], &before[i], nullptr);
 }

@@ -44,3 +44,13 @@ void RunOutputs::abandon()
     if (trace != nullptr)
         trace->abandon();
 }
+
+bool RunOutputs::finish(int32_t lastFrame, std::string& error)
+{
+    error.clear();
+    if (trace != nullptr && !trace->close())
+        error = trace->error();
+    if (recording != nullptr && !recording->finish(lastFrame) && error.empty())
+        error = recording->error();
+    return error.empty();
+}

@@ -25,6 +25,9 @@ public:
     bool start(uint32_t seed, std::string& error);
     // Closes the opened files unwritten, removing those that open created.
     void abandon();
+    // Closes the trace and ends the recording with the run's last frame; false with error
+    // set to the first failure of either since they were opened.
+    bool finish(int32_t lastFrame, std::string& error);
 
 private:
     RecordingFile* const recording;

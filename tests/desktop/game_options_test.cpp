@@ -232,6 +232,9 @@ TEST(GameOptions, WhatIsShownOverThePicture)
     for (const std::vector<std::string>& good : std::vector<std::vector<std::string>>{
              {"--play", "a.rec", "--palette", "color-blind"},
              {"--host", "--palette", "colour-blind", "--markers"},
+             {"--join", "h", "--hud", "--markers"},
+             {"--online", "s", "--hud", "--palette", "classic"},
+             {"--spectate", "s", "--room", "7K3M9QXZ", "--hud", "--markers"},
          }) {
         SCOPED_TRACE(::testing::PrintToString(good));
         p = parse(good);

@@ -56,8 +56,8 @@ TEST(TitleGames, EachChoiceIsTheGameOfItsOptions)
         EXPECT_TRUE(game.lowCpu);
         EXPECT_TRUE(game.keepMatches);
         EXPECT_EQ(game.palette, &colourBlindPalette());
-        // Markers and the result screen are on from the title screen, for the games that show them.
-        EXPECT_EQ(game.markers, c.role == OnlineRole::none);
+        // Markers are on from the title screen, and the result screen for the games that show it.
+        EXPECT_TRUE(game.markers);
         EXPECT_EQ(game.resultScreen, c.role == OnlineRole::none);
     }
     GameOptions game;

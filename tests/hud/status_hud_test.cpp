@@ -57,7 +57,8 @@ struct HudRun {
 };
 
 // The run with the overlay around the trace log, as the game wraps them, or without it.
-HudRun playRun(bool withHud, bool shownAtStart, bool (*toggle)(), const SessionScore* told = nullptr)
+HudRun playRun(bool withHud, bool shownAtStart, bool (*toggle)(), const SessionScore* told = nullptr,
+               const std::string& corner = "")
 {
     ScriptedPlatform live;
     GameState game;
@@ -69,6 +70,7 @@ HudRun playRun(bool withHud, bool shownAtStart, bool (*toggle)(), const SessionS
     EXPECT_TRUE(log.create(trace.path, error)) << error;
     StatusHud hud(log.platform(), shownAtStart, toggle);
     hud.showScoreOf(told);
+    hud.setCornerLine(corner);
     runProgram(withHud ? hud.platform() : log.platform(), seed, game);
     EXPECT_TRUE(log.finish()) << log.error();
     HudRun run{trace.text(), watcher.shown, {}, hud.score()};
@@ -98,6 +100,16 @@ TEST(StatusHud, ShowsAtEveryFlipAndLeavesTheGameAsWithoutIt)
     EXPECT_EQ(overlaidFrames(shown), std::vector<bool>(frames, true));
     EXPECT_EQ(shown.score.wins(0), 1u);
     EXPECT_EQ(shown.score.wins(1), 1u);
+}
+
+// A spectator's corner line ("3 WATCHING") shows at every flip, the overlay hidden, and comes back off.
+TEST(StatusHud, TheCornerLineShowsAtEveryFlipAndLeavesTheGameAsWithoutIt)
+{
+    const HudRun plain = playRun(false, false, nullptr);
+    const HudRun cornered = playRun(true, false, nullptr, nullptr, "3 WATCHING");
+    EXPECT_EQ(cornered.trace, plain.trace);
+    EXPECT_EQ(cornered.left, plain.left);
+    EXPECT_EQ(overlaidFrames(cornered), std::vector<bool>(frames, true));
 }
 
 TEST(StatusHud, KeepsTheScoreWhileHiddenAndTogglesWhenAsked)

@@ -1,7 +1,8 @@
 // The status overlay's pieces: the session's score, the panel's bars, numbers
-// and marks, and the covered pixels put back exactly; the fonts.
+// and marks, and the covered pixels put back exactly; the fonts, and text wrapped to a width.
 #include "hud/status_overlay.h"
 
+#include "hud/label.h"
 #include "hud/pixel_font.h"
 #include "hud/session_score.h"
 #include "hud/shown_edits.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,6 +113,28 @@ TEST(PixelFont, TextIsDrawnLeftToRightAtItsScale)
     fillTestScreen(0);
     drawText(-6, 760, "W", 2, ink);
     EXPECT_GT(countPixels(ink), 0);
+}
+
+TEST(PixelFont, WrappedTextFitsItsWidthAtSpacesAndKeepsEveryWord)
+{
+    // Seven characters at scale 1 fill 41 pixels.
+    ASSERT_EQ(textWidth("AAA BBB", 1), 41);
+    const struct {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", 41, {}},
+        {"AAA BBB", 41, {"AAA BBB"}},
+        {"AAA BBB CCC", 41, {"AAA BBB", "CCC"}},
+        {"AAA BBB CCC", 40, {"AAA", "BBB", "CCC"}},
+        {"  AAA   BBB ", 41, {"AAA BBB"}},                       // runs of spaces count as one
+        {"A TOOLONGWORD B", 41, {"A", "TOOLONGWORD", "B"}},     // a long word stands alone
+        {"AAA BBB CCC", 2 * 41, {"AAA BBB CCC"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapText(c.text, 1, c.width), c.lines) << "'" << c.text << "' in " << c.width;
+    EXPECT_EQ(wrapText("AAA BBB CCC", 2, 2 * 41 + 1), (std::vector<std::string>{"AAA BBB", "CCC"}));
 }
 
 class StatusOverlay : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "kept/kept_matches.h"
 
 #include "core/keys.h"
+#include "kept/kept_file.h"
 #include "kept/kept_recorder.h"
 #include "replay/key_script.h"
 #include "support/file_size_limit.h"
@@ -179,6 +180,35 @@ TEST_F(KeptMatches, TheListKeepsTheNewestHundredAndOnlyCompleteKeptRecordings)
     EXPECT_TRUE(fs::exists(fs::path(folder) / "notes.txt"));
 }
 
+// Online the confirmed frames go to the kept file itself; a match that never got a frame is discarded.
+TEST_F(KeptMatches, AKeptFileTakesFramesAndScoreFromItsCallerOrIsDiscarded)
+{
+    {
+        KeptFile kept(folder);
+        std::string error;
+        ASSERT_TRUE(kept.start(seed, "online-guest", error)) << error;
+        FrameInput held;
+        held.secondPlayer = true;
+        kept.addFrame(5, held, MatchState::Playing, 0);
+        kept.addFrame(9, FrameInput{}, MatchState::Winner, 1);
+        kept.addFrame(10, FrameInput{}, MatchState::Winner, 1);  // the same win, still on screen
+        ASSERT_TRUE(kept.finish(12, error)) << error;
+    }
+    const std::vector<KeptMatch> list = listKeptMatches(folder);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].mode, "online-guest");
+    EXPECT_EQ(describeResult(list[0]), "PLAYER 2 WINS 0-1");
+    EXPECT_EQ(list[0].frames, 12);
+    KeptFile discarded(folder);
+    std::string error;
+    ASSERT_TRUE(discarded.start(seed, "online-host", error)) << error;
+    EXPECT_EQ(files().size(), 2u);  // its partial file beside the kept one
+    discarded.discard();
+    EXPECT_FALSE(discarded.keeping());
+    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(listKeptMatches(folder).size(), 1u);
+}
+
 TEST_F(KeptMatches, PartialFilesOfGamesNoLongerRunningAreCleared)
 {
     fs::create_directories(folder);
@@ -203,7 +233,7 @@ TEST(KeptMatchWords, ModesReadAsAPlayerReadsThem)
         {"computer-1-easy", "AGAINST THE COMPUTER (EASY)"},
         {"computer-both-normal", "THE COMPUTER AGAINST ITSELF (NORMAL)"},
         {"computer-both-easy-hard", "THE COMPUTER AGAINST ITSELF (EASY, HARD)"},
-        {"online-host", "ONLINE"},
+        {"online-host", "ONLINE AS HOST"},
         {"something-new", "A MATCH"},
     };
     for (const auto& [mode, words] : modes)
@@ -217,6 +247,10 @@ TEST(KeptNames, NameTheMomentAndNumberTheClashes)
     EXPECT_EQ(keptName(0, 1), first.substr(0, 17) + "-2.rec");
     EXPECT_EQ(describeMode("two-players"), "TWO PLAYERS");
     EXPECT_EQ(describeMode("online-join"), "ONLINE");
+    for (const auto& [mode, words] : {std::pair{"online-host", "ONLINE AS HOST"},
+                                      std::pair{"online-guest", "ONLINE AS GUEST"},
+                                      std::pair{"online-room", "ONLINE IN A ROOM"}})
+        EXPECT_EQ(describeMode(mode), words);
     EXPECT_EQ(describeLength(0), "0:00");
     EXPECT_EQ(describeLength(1819), "1:00");  // 60.027 seconds
 }

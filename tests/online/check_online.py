@@ -5,7 +5,10 @@ plays its side from a key script (--keys) under SDL's dummy video driver.
 - Through a relay that delays every datagram by 60 to 120 ms and loses 5% of
   them, and through a clean connection: both exit 0, the player who did not
   press Escape is told that the other left, both --trace files are identical,
-  and equal to ringmote-replay's trace of either side's recording.
+  and equal to ringmote-replay's trace of either side's recording and of the
+  match each side kept (as online-host and online-guest). On the clean one the
+  host shows the overlay, the head markers and a palette, and its trace is
+  still the joiner's.
 - A third game that tries to join is turned away.
 - One side killed midway: the other ends within the silence limit with exit
   status 1 and one line, its recording complete and replayable.
@@ -110,6 +113,8 @@ def environment(work):
     env["SDL_VIDEODRIVER"] = "dummy"
     env["SDL_AUDIODRIVER"] = "dummy"
     env["XDG_RUNTIME_DIR"] = work
+    # Matches played are kept: in the test's own folder, never the user's.
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     env["RINGMOTE_ONLINE_STATS"] = "1"
     # The games' settings and kept matches in the work folder, never the user's.
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
@@ -157,7 +162,21 @@ def replay(recording, env):
     return done.stdout
 
 
-def play_match(work, env, name, host_port, join_port, check_busy=False):
+def kept_matches(data_home):
+    """The matches kept under XDG_DATA_HOME, by the mode each names."""
+    folder = os.path.join(data_home, "ringmote", "matches")
+    kept = {}
+    for entry in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        path = os.path.join(folder, entry)
+        modes = [line.split()[2] for line in read(path).decode().splitlines() if line.startswith("# mode ")]
+        kept.setdefault(modes[0] if modes else entry, []).append(path)
+    return kept
+
+
+def play_match(work, env, name, host_port, join_port, check_busy=False, shown_over=()):
+    """A match of the two key scripts; the host may show things over its picture (`shown_over`),
+    which must change nothing of the match. Each side keeps the match, in a folder of the match's own."""
+    env = dict(env, XDG_DATA_HOME=os.path.join(work, name + "-data"))
     keys = {}
     for side, text in (("host", HOST_KEYS), ("join", JOIN_KEYS)):
         keys[side] = os.path.join(work, "%s-%s.keys" % (name, side))
@@ -166,7 +185,7 @@ def play_match(work, env, name, host_port, join_port, check_busy=False):
     paths = {side: (os.path.join(work, "%s-%s.rec" % (name, side)), os.path.join(work, "%s-%s.trace" % (name, side)))
              for side in ("host", "join")}
     host = start(["--host", str(host_port), "--seed", "9", "--keys", keys["host"], "--record", paths["host"][0],
-                  "--trace", paths["host"][1], "--low-cpu"], env, work, name + "-host")
+                  "--trace", paths["host"][1], "--low-cpu", *shown_over], env, work, name + "-host")
     time.sleep(0.3)
     joiner = start(["--join", "127.0.0.1:%d" % join_port, "--keys", keys["join"], "--record", paths["join"][0],
                     "--trace", paths["join"][1], "--low-cpu"], env, work, name + "-join")
@@ -192,6 +211,12 @@ def play_match(work, env, name, host_port, join_port, check_busy=False):
     for side in ("host", "join"):
         if replay(paths[side][0], env) != host_trace:
             fail("%s: the replay of the %s's recording differs from the trace" % (name, side))
+    kept = kept_matches(env["XDG_DATA_HOME"])
+    if sorted(kept) != ["online-guest", "online-host"] or any(len(files) != 1 for files in kept.values()):
+        fail("%s: each side should keep the match once, as online-host and online-guest: %s" % (name, kept))
+    for mode, files in kept.items():
+        if replay(files[0], env) != host_trace:
+            fail("%s: the replay of the match kept as %s differs from the trace" % (name, mode))
 
 
 def killed_midway(work, env, port):
@@ -374,7 +399,8 @@ def main():
             relay.stop()
         print("relay: %d datagrams forwarded, %d lost" % (relay.forwarded, relay.lost))
         clean_port = free_port(relay_port + 1)
-        play_match(work, env, "clean", clean_port, clean_port, check_busy=True)
+        play_match(work, env, "clean", clean_port, clean_port, check_busy=True,
+                   shown_over=("--hud", "--markers", "--palette", "colour-blind"))
         killed_port = free_port(clean_port + 1)
         killed_midway(work, env, killed_port)
         waiting_port = free_port(killed_port + 1)

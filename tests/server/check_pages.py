@@ -63,7 +63,8 @@ def case_desktop_page(work, env, server, browsers):
         return
     code = first.out().split("?room=")[1].split()[0]
     browser = browsers(1)[0]
-    browser.open(f"http://127.0.0.1:{server.port}/?room={code}&script=second.keys&frames=300")
+    # Typed from the window, which shows the link in capitals.
+    browser.open(f"http://127.0.0.1:{server.port}/?ROOM={code.upper()}&script=second.keys&frames=300")
     title, trace = page_result(browser)
     first.finish(60)
     desktop_trace = read(os.path.join(work, "first.trace")).decode()

@@ -230,5 +230,38 @@ def case_settings_saved_and_a_bad_file_kept_aside():
         print("a bad settings file named, the defaults used, a change saved and the bad file kept aside")
 
 
+def case_hosting_from_the_title_plays_and_comes_back():
+    import online_tests
+    with Session(GAME) as session:
+        window = start_title(session)
+        port = online_tests.free_port()
+        # PLAY ONLINE..., HOST A GAME HERE..., the port typed in place of the usual one.
+        press(session, "Down", "Down", "Return", "Down", "Down", "Down", "Down", "Return")
+        press(session, *["BackSpace"] * 5)
+        run_tool(["xdotool", "type", "--delay", "100", str(port)], session.env())
+        press(session, "Return")
+        online_tests.wait_for_headline(session, window, True, 10, "the waiting host's notice")
+        join_home = os.path.join(session.scratch, "joiner")
+        env = dict(session.env(), SDL_VIDEODRIVER="dummy", XDG_DATA_HOME=join_home, XDG_CONFIG_HOME=join_home)
+        env.pop("DISPLAY")
+        keys = os.path.join(session.scratch, "join.keys")
+        with open(keys, "w") as f:
+            f.write("40 1\n90 -\n150 E\n")
+        done = run_tool([GAME, "--join", "127.0.0.1:%d" % port, "--low-cpu", "--keys", keys], env, timeout=60)
+        if done.returncode != 0:
+            fail("the joiner ended with status %d: %s" % (done.returncode, done.stderr.decode(errors="replace")))
+        # The end shown in words, then the title screen again, on the form it left.
+        wait_for(session, window, menu_shown, "the title screen after the match", limit=15.0)
+        session.require_running("back on the title screen")
+        if session.game_stderr_lines() != [online_tests.OTHER_LEFT]:
+            fail("the host should say %r once: %r" % (online_tests.OTHER_LEFT, session.game_stderr_lines()))
+        kept = kept_matches(session)
+        if len(kept) != 1 or "# mode online-host" not in read_lines(kept[0]):
+            fail("the hosted match was not kept as online-host: %s" % kept)
+        press(session, "Escape", "Escape", "Escape")
+        expect_exit_0(session, "Escape on the form, the online list and the menu")
+        print("a game hosted on port %d from the title screen, played, kept, and back to the menu" % port)
+
+
 if __name__ == "__main__":
     run_named_case(__doc__, globals())

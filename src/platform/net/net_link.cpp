@@ -9,8 +9,6 @@ namespace {
 constexpr size_t channelCount = 2;
 constexpr uint8_t reliableChannel = 0;
 constexpr uint8_t inputChannel = 1;
-// A peer that acknowledges nothing for this long is gone.
-constexpr enet_uint32 silenceLimitMs = 5000;
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // time, a reliable channel (handshake, checks, the end of a match) and an
 // unreliable sequenced one (the players' keys, sent again until acknowledged).
 // ENet stays behind this header.
+#include "core/connection_rules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,14 +24,6 @@ struct NetEvent {
     uint32_t reason = 0;  // disconnected: what the other side gave (netBusy when turned away)
 };
 
-// The reason given to a second player who tries to join a game that has two.
-constexpr uint32_t netBusy = 1;
-// The reason given by a game that leaves on purpose; a peer that falls silent gives none.
-constexpr uint32_t netGoodbye = 2;
-// The reason given to a player who tries to join while another is still joining.
-constexpr uint32_t netJoining = 3;
-// The reason given to a connection dropped for not saying hello in time.
-constexpr uint32_t netNoHello = 4;
 
 class NetLink {
 public:

@@ -1,6 +1,8 @@
 // The games' side of the relay: one ENet host for every game that connects.
 #include "platform/relay/relay_impl.h"
 
+#include "core/connection_rules.h"
+
 #include <arpa/inet.h>
 #include <unistd.h>
 
@@ -9,15 +11,9 @@ namespace {
 constexpr size_t channelCount = 2;
 constexpr uint8_t reliableChannel = 0;
 constexpr uint8_t inputChannel = 1;
-// A game that acknowledges nothing for this long is gone.
-constexpr enet_uint32 silenceLimitMs = 5000;
-// The reason a game that says goodbye gives (as the game's NetLink does).
-constexpr enet_uint32 goodbyeReason = 2;
 // ENet goes through every peer each time it is serviced: at most once a millisecond, however
 // many datagrams come, so that the cost of a datagram does not grow with the number of peers.
 constexpr uint64_t serviceGapUs = 1000;
-// The reason given to a connection turned away at once.
-constexpr enet_uint32 busyReason = 1;
 // ENet's own peers at most, whatever the settings ask.
 constexpr int enetPeerLimit = 4095;
 
@@ -73,7 +69,7 @@ void RelayHost::Impl::serviceGames()
                     gamePeers[id] = event.peer;
                 } else {
                     event.peer->data = nullptr;
-                    enet_peer_disconnect(event.peer, busyReason);
+                    enet_peer_disconnect(event.peer, netBusy);
                 }
                 break;
             }
@@ -88,7 +84,7 @@ void RelayHost::Impl::serviceGames()
                 const uint32_t id = connectionOf(event.peer);
                 event.peer->data = nullptr;
                 if (id != 0 && gamePeers.erase(id) != 0)
-                    events.closed(events.context, id, event.data == goodbyeReason);
+                    events.closed(events.context, id, event.data == netGoodbye);
                 break;
             }
             case ENET_EVENT_TYPE_NONE:

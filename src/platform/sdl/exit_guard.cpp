@@ -75,3 +75,8 @@ void expectExit()
 {
     exitExpected = 1;
 }
+
+bool unexpectedExitsGuarded()
+{
+    return exitExpected == 0;
+}

@@ -7,3 +7,8 @@ void registerExitGuard(void (*)()) {}
 void guardUnexpectedExits() {}
 
 void expectExit() {}
+
+bool unexpectedExitsGuarded()
+{
+    return false;
+}
