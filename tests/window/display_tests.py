@@ -247,10 +247,7 @@ def case_fullscreen_toggle():
 
 def case_fullscreen_from_the_settings():
     with Session(GAME) as session:
-        settings = os.path.join(session.scratch, "config", "ringmote", "settings")
-        os.makedirs(os.path.dirname(settings))
-        with open(settings, "w") as f:
-            f.write("fullscreen = yes\n")
+        settings = session.write_settings("fullscreen = yes\n")
         window, manager = start_with(session, [])
         try:
             wait_for_geometry(session, window, (1280, 1024), 5.0, "with fullscreen = yes in the settings")

@@ -203,10 +203,7 @@ def case_the_pointer_highlights_and_a_click_chooses():
 
 def case_settings_saved_and_a_bad_file_kept_aside():
     with Session(GAME) as session:
-        settings = os.path.join(session.scratch, "config", "ringmote", "settings")
-        os.makedirs(os.path.dirname(settings))
-        with open(settings, "w") as f:
-            f.write("loudness = 11\n")
+        settings = session.write_settings("loudness = 11\n")
         window = start_title(session)
         said = session.game_stderr_lines()
         if len(said) != 1 or "unknown setting 'loudness'; using the defaults" not in said[0]:

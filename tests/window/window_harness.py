@@ -140,6 +140,14 @@ class Session:
 
     # --- the game ---------------------------------------------------------
 
+    def write_settings(self, text):
+        """The game's settings file in this session's own config folder; returns its path."""
+        path = os.path.join(self.scratch, "config", "ringmote", "settings")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
     def start_game(self, args=()):
         self.game_out = open(os.path.join(self.scratch, "game.out"), "wb+")
         self.game_err = open(os.path.join(self.scratch, "game.err"), "wb+")
