@@ -83,6 +83,8 @@ enum Option {
     markers,
     resultScreen,
     mute,
+    noKeep,
+    title,
 };
 
 constexpr OptionRow gameOptionTable[] = {
@@ -105,6 +107,8 @@ constexpr OptionRow gameOptionTable[] = {
     {"--markers", OptionValue::none, false, markers},
     {"--result-screen", OptionValue::none, false, resultScreen},
     {"--mute", OptionValue::none, false, mute},
+    {"--no-keep", OptionValue::none, false, noKeep},
+    {"--title", OptionValue::none, false, title},
 };
 
 // Takes the option just read; false with error set when it is refused.
@@ -168,6 +172,30 @@ bool takeOption(const OptionReader& reader, GameOptions& options, std::string& e
         case mute:
             options.mute = true;
             return true;
+        case noKeep:
+            options.keepMatches = false;
+            return true;
+        case title:
+            options.title = true;
+            return true;
+    }
+    return true;
+}
+
+// The title screen starts each game as it is chosen: only what shows every game may come with it.
+bool titleAlone(const OptionReader& reader, std::string& error)
+{
+    if (!reader.seen(title))
+        return true;
+    for (const auto& [option, name] :
+         {std::pair{seed, "--seed"}, std::pair{record, "--record"}, std::pair{play, "--play"},
+          std::pair{trace, "--trace"}, std::pair{computer, "--computer"}, std::pair{host, "--host"},
+          std::pair{join, "--join"}, std::pair{keys, "--keys"}, std::pair{online, "--online"},
+          std::pair{room, "--room"}, std::pair{spectate, "--spectate"}}) {
+        if (reader.seen(option)) {
+            error = std::string("--title and ") + name + " cannot be used together: the title screen chooses the game";
+            return false;
+        }
     }
     return true;
 }
@@ -210,6 +238,8 @@ bool checkCombination(const OptionReader& reader, const GameOptions& options, st
         error = role + " and --computer cannot be used together";
     else if (online && reader.seen(resultScreen))
         error = role + " and --result-screen cannot be used together";
+    else if (!titleAlone(reader, error))
+        return false;
     else
         return true;
     return false;
@@ -242,6 +272,9 @@ std::string gameUsage()
     return "Usage: ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE]\n"
            "                [--low-cpu] [--hud] [--computer 1|2|both[:LEVEL]]...\n"
            "                [--palette NAME] [--markers] [--result-screen] [--mute]\n"
+           "                [--no-keep]\n"
+           "       ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers]\n"
+           "                [--result-screen] [--mute] [--no-keep]\n"
            "       ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N]\n"
            "                [--record FILE] [--trace FILE] [--low-cpu] [--hud]\n"
            "                [--palette NAME] [--markers]\n"
@@ -259,13 +292,14 @@ std::string gameUsage()
            "  1          the first player's key (red, on the left)\n"
            "  Return     the second player's key (green, on the right)\n"
            "  Space      with --computer 2, the first player's key too\n"
-           "  Escape     end the program\n"
+           "  Escape     end the program; in a game from the title screen, go back to it\n"
            "  H          show or hide the status overlay\n"
            "  M          mute the sound and back\n"
            "  P          pause and play on (losing the window's focus pauses too)\n"
            "  F11        fullscreen and back; so does Alt+Return\n"
            "Closing the window ends the current match and starts a new one. Online,\n"
-           "Space, 1 and Return alike are your key, and nothing pauses.\n"
+           "Space, 1 and Return alike are your key, and nothing pauses. The settings,\n"
+           "which the title screen changes, may give the players other keys.\n"
            "\n"
            "Options:\n"
            "  --seed N              start the random generator from N, not the clock\n"
@@ -286,6 +320,8 @@ std::string gameUsage()
            "  --markers             ring each head and tag it with the player's number\n"
            "  --result-screen       name the winner; a new press after 2 s starts the next\n"
            "  --mute                start with the sound muted (M turns it on)\n"
+           "  --no-keep             keep no recording of this game among the kept matches\n"
+           "  --title               start at the title screen: every game, the settings\n"
            "  --help                print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"

@@ -2,12 +2,14 @@
 // The game's command line:
 //   ringmote [--seed N] [--record FILE | --play FILE] [--trace FILE] [--low-cpu] [--hud]
 //            [--computer 1|2|both[:easy|normal|hard]]... [--palette NAME] [--markers]
-//            [--result-screen] [--mute]
+//            [--result-screen] [--mute] [--no-keep]
+//   ringmote --title [--low-cpu] [--hud] [--palette NAME] [--markers] [--result-screen] [--mute] [--no-keep]
 //   ringmote --host [PORT] | --join HOST[:PORT]  [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --online SERVER[:PORT] [--room CODE|any] [--keys FILE] [--seed N] [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --spectate SERVER[:PORT] --room CODE [--record FILE] [--trace FILE] [--low-cpu]
 //   ringmote --help | --version
 #include "computer/computer_sides.h"
+#include "core/keys.h"
 #include "hud/palette.h"
 #include "netgame/online_options.h"
 
@@ -33,6 +35,10 @@ struct GameOptions {
     bool markers = false;              // a ring and the player's number on each head
     bool resultScreen = false;         // the winner named for two seconds at least; a fresh press starts the next
     bool mute = false;                 // the sound starts muted (M unmutes it)
+    bool keepMatches = true;           // the match kept among the matches played on this machine (--no-keep: not)
+    int firstKey = keyFirstPlayer;     // each player's key, as the settings choose them
+    int secondKey = keyReturn;
+    bool title = false;                // the title screen first, its games one after another
 };
 
 enum class GameCommand { play, showHelp, showVersion, refuse };

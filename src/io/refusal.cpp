@@ -6,12 +6,29 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+std::string& lastReported()
+{
+    static std::string line;
+    return line;
+}
+
+}  // namespace
+
 void reportLine(const char* program, const std::string& why, std::FILE* stream)
 {
     if (stream == nullptr)
         return;
+    if (stream == stderr)
+        lastReported() = why;
     std::fprintf(stream, "%s: %s\n", program, why.c_str());
     std::fflush(stream);
+}
+
+const std::string& lastReportedLine()
+{
+    return lastReported();
 }
 
 int printToStandardOutput(const char* program, const std::string& text)

@@ -106,6 +106,14 @@ std::string describeMode(const std::string& mode)
 {
     if (mode == "two-players")
         return "TWO PLAYERS";
+    if (mode.rfind("computer-both-", 0) == 0) {
+        // One level, or the first player's and the second's: "computer-both-easy-hard".
+        std::string text = "THE COMPUTER AGAINST ITSELF (";
+        for (const char c : mode.substr(14))
+            text += c == '-' ? std::string(", ")
+                             : std::string(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+        return text + ")";
+    }
     if (mode.rfind("computer-", 0) == 0) {
         const size_t level = mode.rfind('-');
         std::string text = "AGAINST THE COMPUTER";

@@ -19,8 +19,8 @@ std::string keptMatchesFolder();
 struct KeptMatch {
     std::string path;
     std::string when;       // "2026-12-17 05:03:44", from its name
-    std::string mode;       // as its "# mode" line says: "two-players", "computer-2-hard", "online-host",
-                            // "online-guest" (joined a host), "online-room" (through a server of rooms)
+    std::string mode;       // as its "# mode" line says: "two-players", "computer-2-hard", "computer-both-normal",
+                            // "online-host", "online-guest" (joined a host), "online-room" (through a server of rooms)
     uint32_t wins[2] = {};  // the matches each player won in the session
     int32_t frames = 0;     // its length
 };
@@ -28,7 +28,8 @@ struct KeptMatch {
 // The kept matches, newest first; files that are not complete kept recordings are left out.
 std::vector<KeptMatch> listKeptMatches(const std::string& folder);
 
-// The mode as a player reads it: "TWO PLAYERS", "AGAINST THE COMPUTER (HARD)", "ONLINE AS HOST".
+// The mode as a player reads it: "TWO PLAYERS", "AGAINST THE COMPUTER (HARD)",
+// "THE COMPUTER AGAINST ITSELF (EASY, HARD)" ("computer-both-easy-hard"), "ONLINE AS HOST".
 std::string describeMode(const std::string& mode);
 // The winner as a player reads it: "PLAYER 1 WINS 2-1", "A DRAW 1-1", "NO WINNER".
 std::string describeResult(const KeptMatch& match);

@@ -67,6 +67,15 @@ std::string_view keyNameOf(int code)
     return {};
 }
 
+std::string shownKeyName(int code)
+{
+    std::string name(keyNameOf(code));
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 std::string whyKeyCannotPlay(int code)
 {
     if (keepsItsOwnJob(code))

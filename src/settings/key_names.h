@@ -11,6 +11,8 @@
 int keyCodeOf(std::string_view name);
 // The name of a key a player may choose, or empty.
 std::string_view keyNameOf(int code);
+// The same in capitals, as the screen shows it: "RETURN", "LEFT-SHIFT".
+std::string shownKeyName(int code);
 // Why a key with this code cannot play, or empty when it can: for the title
 // screen, which learns a key by its press.
 std::string whyKeyCannotPlay(int code);

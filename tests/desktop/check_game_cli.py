@@ -34,6 +34,9 @@ def environment(work, display):
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
         env.pop(name, None)
     env["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
+    # The game's settings and kept matches in the work folder, never the user's.
+    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     if display:
         env["SDL_VIDEODRIVER"] = "dummy"
         env["SDL_AUDIODRIVER"] = "dummy"

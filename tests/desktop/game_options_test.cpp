@@ -172,6 +172,12 @@ TEST(GameOptions, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--palette", "classic", "--palette", "classic"}, "--palette given twice"},
         {{"--markers", "--markers"}, "--markers given twice"},
         {{"--join", "a", "--result-screen"}, "--join and --result-screen"},
+        {{"--no-keep", "--no-keep"}, "--no-keep given twice"},
+        {{"--title", "--record", "a.rec"}, "--title and --record cannot be used together"},
+        {{"--play", "a.rec", "--title"}, "--title and --play"},
+        {{"--title", "--computer", "2"}, "--title and --computer"},
+        {{"--title", "--seed", "3"}, "--title and --seed"},
+        {{"--title", "--online", "a"}, "--title and --online"},
     };
     for (const auto& [args, named] : bads) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -236,6 +242,20 @@ TEST(GameOptions, WhatIsShownOverThePicture)
     }
 }
 
+TEST(GameOptions, TheTitleScreenAndKeepingMatches)
+{
+    Parsed p = parse({});
+    EXPECT_TRUE(p.options.keepMatches);
+    EXPECT_FALSE(p.options.title);
+    p = parse({"--title", "--no-keep", "--low-cpu", "--palette", "colour-blind", "--hud", "--markers"});
+    ASSERT_EQ(p.command, GameCommand::play) << p.error;
+    EXPECT_TRUE(p.options.title);
+    EXPECT_FALSE(p.options.keepMatches);
+    p = parse({"--computer", "2", "--no-keep"});
+    ASSERT_EQ(p.command, GameCommand::play) << p.error;
+    EXPECT_FALSE(p.options.keepMatches);
+}
+
 TEST(GameOptions, HelpNamesEveryOptionAndTheKeys)
 {
     const std::string usage = gameUsage();
@@ -262,7 +282,9 @@ TEST(GameOptions, HelpNamesEveryOptionAndTheKeys)
                               "--result-screen",
                               "P ",
                               "F11",
-                              "Alt+Return"})
+                              "Alt+Return",
+                              "--no-keep",
+                              "--title"})
         EXPECT_NE(usage.find(named), std::string::npos) << named;
     // Every line fits an 80-column terminal.
     size_t start = 0;

@@ -18,6 +18,8 @@ export LC_ALL=C  # error texts as the C library words them
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_AUDIODRIVER
 export XDG_RUNTIME_DIR=$W/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# The game's settings and kept matches in the scratch folder, never the user's.
+export XDG_CONFIG_HOME=$W/config XDG_DATA_HOME=$W/data
 
 failures=0
 fail() {
@@ -190,7 +192,7 @@ cut_size=$(stat -c %s "$limited/cut.trace")
   fail "the trace cut by the file size limit does not end on a whole line"
 # The game: its trace crosses the limit first; both logs end on whole lines, the recording complete.
 expect "game's trace beyond the file size limit" 1 err "ringmote: cannot write '$limited/game.trace': File too large" \
-  "ulimit -f 2; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec \$G --seed 3 --record $limited/game.rec --trace $limited/game.trace"
+  "ulimit -f 2; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec \$G --no-keep --seed 3 --record $limited/game.rec --trace $limited/game.trace"
 [ "$(tail -c 1 "$limited/game.trace" | od -An -c | tr -d ' ')" = '\n' ] ||
   fail "the game's trace cut by the file size limit does not end on a whole line"
 # The frame whose trace line failed was played, and the recording holds it.
@@ -200,7 +202,7 @@ frames=$(($(grep -c '^f=' "$limited/game.trace") + 1))
 # A recording crossing the limit itself (the computer presses keys at once; a limit of 120 bytes,
 # which prlimit sets where ulimit counts in kilobytes): cut back to whole lines.
 expect "recording beyond the file size limit" 1 err "ringmote: cannot write '$limited/cut.rec': File too large" \
-  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec prlimit --fsize=120 \$G --seed 3 --computer both:easy --record $limited/cut.rec"
+  "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec prlimit --fsize=120 \$G --no-keep --seed 3 --computer both:easy --record $limited/cut.rec"
 [ "$(tail -c 1 "$limited/cut.rec" | od -An -c | tr -d ' ')" = '\n' ] && [ "$(stat -c %s "$limited/cut.rec")" -gt 100 ] ||
   fail "the recording cut by the file size limit does not end on a whole line near the limit"
 "$R" --keys "$limited/cut.rec" --frames 5 >/dev/null || fail "the recording cut by the file size limit does not replay"

@@ -103,7 +103,9 @@ check_desktop_entry() {
   [ -n "$(desktop_value Comment)" ] || fail "desktop entry: no Comment"
   local exec icon
   exec=$(desktop_value Exec)
-  [ -x "$prefix/games/$exec" ] || fail "desktop entry: Exec=$exec is not an installed program in games/"
+  [ -x "$prefix/games/${exec%% *}" ] || fail "desktop entry: Exec=$exec does not name an installed program in games/"
+  # The menu entry opens the title screen, from which every game is chosen.
+  [ "$exec" = "${exec%% *} --title" ] || fail "desktop entry: Exec=$exec does not start the title screen"
   # A desktop matches the running window to this entry by the window's class.
   [ "$(desktop_value StartupWMClass)" = ringmote ] ||
     fail "desktop entry: StartupWMClass is '$(desktop_value StartupWMClass)', the window's class is ringmote"

@@ -226,6 +226,20 @@ TEST_F(KeptMatches, PartialFilesOfGamesNoLongerRunningAreCleared)
     EXPECT_TRUE(fs::exists(fs::path(folder) / partialName(1)));         // a game still running
 }
 
+TEST(KeptMatchWords, ModesReadAsAPlayerReadsThem)
+{
+    const std::pair<const char*, const char*> modes[] = {
+        {"two-players", "TWO PLAYERS"},
+        {"computer-1-easy", "AGAINST THE COMPUTER (EASY)"},
+        {"computer-both-normal", "THE COMPUTER AGAINST ITSELF (NORMAL)"},
+        {"computer-both-easy-hard", "THE COMPUTER AGAINST ITSELF (EASY, HARD)"},
+        {"online-host", "ONLINE AS HOST"},
+        {"something-new", "A MATCH"},
+    };
+    for (const auto& [mode, words] : modes)
+        EXPECT_EQ(describeMode(mode), words);
+}
+
 TEST(KeptNames, NameTheMomentAndNumberTheClashes)
 {
     const std::string first = keptName(0, 0);

@@ -116,6 +116,9 @@ def environment(work):
     # Matches played are kept: in the test's own folder, never the user's.
     env["XDG_DATA_HOME"] = os.path.join(work, "data")
     env["RINGMOTE_ONLINE_STATS"] = "1"
+    # The games' settings and kept matches in the work folder, never the user's.
+    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     return env
 
 

@@ -58,6 +58,8 @@ TEST(KeyNames, EveryNamedKeyReadsBackAndTheKeysWithJobsOfTheirOwnCannotPlay)
     }
     EXPECT_EQ(keyCodeOf("1"), keyFirstPlayer);
     EXPECT_EQ(keyCodeOf("return"), keyReturn);
+    EXPECT_EQ(shownKeyName(keyCodeOf("left-shift")), "LEFT-SHIFT");  // as the screen shows it
+    EXPECT_EQ(shownKeyName(keyEscape), "");
     for (const int code :
          {static_cast<int>(keyEscape), keyPause, static_cast<int>(keyStatusOverlay), static_cast<int>(keyMute), keyFullScreen,
           keyFirstFunction}) {

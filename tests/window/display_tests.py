@@ -245,6 +245,28 @@ def case_fullscreen_toggle():
             fail("Alt+Return played as the second player's key: %s" % entries)
 
 
+def case_fullscreen_from_the_settings():
+    with Session(GAME) as session:
+        settings = session.write_settings("fullscreen = yes\n")
+        window, manager = start_with(session, [])
+        try:
+            wait_for_geometry(session, window, (1280, 1024), 5.0, "with fullscreen = yes in the settings")
+            # F11 still switches back, and the settings stay as they were.
+            run_tool(["xdotool", "key", "F11"], session.env())
+            wait_for_geometry(session, window, (1024, 768), 5.0, "F11 from the fullscreen of the settings")
+            if manager.requests != ["add", "remove"]:
+                fail("the window manager saw these fullscreen requests: %s" % manager.requests)
+        finally:
+            manager.close()
+        with open(settings) as f:
+            if f.read() != "fullscreen = yes\n":
+                fail("F11 changed the settings file")
+        session.hold_key("Escape", 0.15)
+        code = session.wait_for_exit(5.0, "Escape was held")
+        if code != 0:
+            fail("Escape should end the game with status 0, got %s" % describe_status(code))
+
+
 def case_pause():
     with Session(GAME) as session:
         recording = os.path.join(session.scratch, "run.rec")

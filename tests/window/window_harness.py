@@ -140,6 +140,14 @@ class Session:
 
     # --- the game ---------------------------------------------------------
 
+    def write_settings(self, text):
+        """The game's settings file in this session's own config folder; returns its path."""
+        path = os.path.join(self.scratch, "config", "ringmote", "settings")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
     def start_game(self, args=()):
         self.game_out = open(os.path.join(self.scratch, "game.out"), "wb+")
         self.game_err = open(os.path.join(self.scratch, "game.err"), "wb+")
@@ -439,3 +447,15 @@ def run_case(case):
         return 1
     print("PASS")
     return 0
+
+
+def run_named_case(doc, namespace):
+    """The command line of a test script, CASE RINGMOTE [RINGMOTE_REPLAY]: sets the script's
+    GAME (and REPLAY) and runs its case_CASE; exits with its status."""
+    if len(sys.argv) != 4:
+        sys.exit(doc)
+    case, namespace["GAME"], namespace["REPLAY"] = sys.argv[1:4]
+    function = namespace.get("case_" + case)
+    if function is None:
+        sys.exit("unknown case %r" % case)
+    sys.exit(run_case(function))

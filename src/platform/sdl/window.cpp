@@ -51,6 +51,7 @@ const Sdl2Window& sdl2()
 }
 
 bool fullScreen = false;
+bool fullScreenAtOpen = false;  // asked for before the window opened
 
 bool realWindow()
 {
@@ -58,16 +59,7 @@ bool realWindow()
     return screen != nullptr && driver != "dummy" && driver != "offscreen";
 }
 
-}  // namespace
-
-bool scalingWindow()
-{
-    // sdl12-compat reports itself as 1.2.50 and later; the classic library stopped at 1.2.15.
-    const SDL_version* linked = SDL_Linked_Version();
-    return linked != nullptr && linked->major == 1 && linked->minor == 2 && linked->patch >= 50;
-}
-
-void fitWindowToScreen()
+void fitToUsableArea()
 {
     const Sdl2Window& calls = sdl2();
     if (!realWindow() || !scalingWindow() || calls.window == nullptr || calls.setSize == nullptr)
@@ -95,6 +87,22 @@ void fitWindowToScreen()
         calls.setPosition(window, centredOnFirstDisplay, centredOnFirstDisplay);
 }
 
+}  // namespace
+
+bool scalingWindow()
+{
+    // sdl12-compat reports itself as 1.2.50 and later; the classic library stopped at 1.2.15.
+    const SDL_version* linked = SDL_Linked_Version();
+    return linked != nullptr && linked->major == 1 && linked->minor == 2 && linked->patch >= 50;
+}
+
+void fitWindowToScreen()
+{
+    fitToUsableArea();
+    if (fullScreenAtOpen)
+        setFullScreen(true);
+}
+
 bool toggleFullScreen()
 {
     if (!realWindow() || SDL_WM_ToggleFullScreen(screen) == 0)
@@ -110,6 +118,8 @@ bool isFullScreen()
 
 void setFullScreen(bool wanted)
 {
-    if (wanted != fullScreen)
+    if (screen == nullptr)
+        fullScreenAtOpen = wanted;
+    else if (wanted != fullScreen)
         toggleFullScreen();
 }

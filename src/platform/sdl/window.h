@@ -6,12 +6,14 @@
 // exactly 1024x768, which fullscreen shows in a video mode of that size.
 
 // After the window opens: sizes it to the largest whole or half scale of the game's
-// screen that fits the display's usable area, and centres it. Nothing under the dummy driver.
+// screen that fits the display's usable area, and centres it, or makes it fullscreen
+// if that was asked for before it opened. Nothing under the dummy driver.
 void fitWindowToScreen();
 
 // Switches between the window and fullscreen (F11, Alt+Return); false if SDL could not.
 bool toggleFullScreen();
 bool isFullScreen();
+// Before the window opens: whether it opens fullscreen.
 void setFullScreen(bool wanted);
 
 // Whether the SDL 1.2 API runs over SDL2 (sdl12-compat), which scales the window.
