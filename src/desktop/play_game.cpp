@@ -46,7 +46,7 @@ uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
 }
 
 // What the command line asks of a game over the network.
-OnlineOptions onlineOptionsOf(const GameOptions& options)
+OnlineOptions onlineOptionsOf(const GameOptions& options, SoundOutput& soundCard)
 {
     return OnlineOptions{
         .role = options.role,
@@ -62,6 +62,7 @@ OnlineOptions onlineOptionsOf(const GameOptions& options)
         .palette = options.palette,
         .markers = options.markers,
         .keepMatches = options.keepMatches,
+        .sound = &soundCard,
     };
 }
 
@@ -114,9 +115,9 @@ int playGame(const GameOptions& options, SoundOutput& soundCard)
 {
     setPlayerKeys(options.firstKey, options.secondKey);
     if (options.role == OnlineRole::spectate)
-        return watchOnline(onlineOptionsOf(options));
+        return watchOnline(onlineOptionsOf(options, soundCard));
     if (options.role != OnlineRole::none)
-        return playOnline(onlineOptionsOf(options));
+        return playOnline(onlineOptionsOf(options, soundCard));
 
     // Every file is read or created before the window opens.
     KeyScript recording;

@@ -2,6 +2,8 @@
 // What the command line (or a title screen) asks of a game over the network.
 #include "hud/palette.h"
 
+class SoundOutput;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,4 +30,6 @@ struct OnlineOptions {
     bool markers = false;              // a ring and the player's number on each head
     // A match played (not one watched) is kept in the kept matches' folder, as a local one is.
     bool keepMatches = true;
+    // The sound card the match's frames are heard on, as they are shown (none: silent).
+    SoundOutput* sound = nullptr;
 };

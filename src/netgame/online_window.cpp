@@ -32,11 +32,18 @@ bool overlayToggled()
     return pressedInLastDrain(keyStatusOverlay);
 }
 
+bool mutePressed()
+{
+    return pressedInLastDrain(keyMute);
+}
+
 }  // namespace
 
 OnlineWindow::OnlineWindow(const OnlineOptions& options)
     : keys(localKeys(options.lowCpu, &player)),
-      hud(keys, options.hud, overlayToggled),
+      sound(options.sound == nullptr ? std::nullopt
+                                     : std::make_optional<SoundWatch>(keys, *options.sound, mutePressed, true)),
+      hud(sound ? sound->platform() : keys, options.hud, overlayToggled),
       shownPlatform(hud.platform())
 {
     if (options.palette != nullptr)

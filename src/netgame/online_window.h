@@ -9,8 +9,10 @@
 #include "match/game_state.h"
 #include "netgame/online_options.h"
 #include "platform/platform.h"
+#include "sound/sound_watch.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,8 @@ public:
 private:
     Platform keys;
     int player = 0;  // whose key the keyboard plays
+    // The frames as they are shown, heard on the sound card when there is one (M mutes it).
+    std::optional<SoundWatch> sound;
     StatusHud hud;
     const Platform shownPlatform;
     uint32_t lastWaitShown = 0;

@@ -7,8 +7,9 @@ plays its side from a key script (--keys) under SDL's dummy video driver.
   press Escape is told that the other left, both --trace files are identical,
   and equal to ringmote-replay's trace of either side's recording and of the
   match each side kept (as online-host and online-guest). On the clean one the
-  host shows the overlay, the head markers and a palette, and its trace is
-  still the joiner's.
+  host shows the overlay, the head markers and a palette and plays its sound
+  into SDL's disk driver, and its trace is still the joiner's; the sound card
+  took the frames in up to the last ones, and the match sounded.
 - A third game that tries to join is turned away.
 - One side killed midway: the other ends within the silence limit with exit
   status 1 and one line, its recording complete and replayable.
@@ -113,8 +114,6 @@ def environment(work):
     env["SDL_VIDEODRIVER"] = "dummy"
     env["SDL_AUDIODRIVER"] = "dummy"
     env["XDG_RUNTIME_DIR"] = work
-    # Matches played are kept: in the test's own folder, never the user's.
-    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     env["RINGMOTE_ONLINE_STATS"] = "1"
     # The games' settings and kept matches in the work folder, never the user's.
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
@@ -173,10 +172,15 @@ def kept_matches(data_home):
     return kept
 
 
-def play_match(work, env, name, host_port, join_port, check_busy=False, shown_over=()):
-    """A match of the two key scripts; the host may show things over its picture (`shown_over`),
-    which must change nothing of the match. Each side keeps the match, in a folder of the match's own."""
+def play_match(work, env, name, host_port, join_port, check_busy=False, shown_over=(), heard=False):
+    """A match of the two key scripts; the host may show things over its picture (`shown_over`)
+    and play its sound (`heard`, into SDL's disk driver), which must change nothing of the match.
+    Each side keeps the match, in a folder of the match's own."""
     env = dict(env, XDG_DATA_HOME=os.path.join(work, name + "-data"))
+    host_env = env
+    sound_file, sound_clock = os.path.join(work, name + "-sound.raw"), os.path.join(work, name + "-sound.clock")
+    if heard:
+        host_env = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound_file, RINGMOTE_SOUND_CLOCK=sound_clock)
     keys = {}
     for side, text in (("host", HOST_KEYS), ("join", JOIN_KEYS)):
         keys[side] = os.path.join(work, "%s-%s.keys" % (name, side))
@@ -185,7 +189,7 @@ def play_match(work, env, name, host_port, join_port, check_busy=False, shown_ov
     paths = {side: (os.path.join(work, "%s-%s.rec" % (name, side)), os.path.join(work, "%s-%s.trace" % (name, side)))
              for side in ("host", "join")}
     host = start(["--host", str(host_port), "--seed", "9", "--keys", keys["host"], "--record", paths["host"][0],
-                  "--trace", paths["host"][1], "--low-cpu", *shown_over], env, work, name + "-host")
+                  "--trace", paths["host"][1], "--low-cpu", *shown_over], host_env, work, name + "-host")
     time.sleep(0.3)
     joiner = start(["--join", "127.0.0.1:%d" % join_port, "--keys", keys["join"], "--record", paths["join"][0],
                     "--trace", paths["join"][1], "--low-cpu"], env, work, name + "-join")
@@ -217,6 +221,20 @@ def play_match(work, env, name, host_port, join_port, check_busy=False, shown_ov
     for mode, files in kept.items():
         if replay(files[0], env) != host_trace:
             fail("%s: the replay of the match kept as %s differs from the trace" % (name, mode))
+    if heard:
+        check_heard(name, sound_file, sound_clock)
+
+
+def check_heard(name, sound_file, sound_clock):
+    """The card took the match's frames in up to its last ones, and the match sounded."""
+    frames = [int(line.split()[1]) for line in read(sound_clock).decode().splitlines() if not line.startswith("#")]
+    if not frames or max(frames) < LAST_FRAME - 2:
+        fail("%s: the sound card took frames in only up to %s of %d" % (name, max(frames, default=None), LAST_FRAME))
+    raw = read(sound_file)
+    sounding = sum(1 for i in range(0, len(raw) - 1, 2) if raw[i] or raw[i + 1])
+    # The new match's sound alone lasts a good fraction of a second of 48000 stereo samples.
+    if sounding < 4800:
+        fail("%s: the match sounded in only %d samples of %d" % (name, sounding, len(raw) // 2))
 
 
 def killed_midway(work, env, port):
@@ -400,7 +418,7 @@ def main():
         print("relay: %d datagrams forwarded, %d lost" % (relay.forwarded, relay.lost))
         clean_port = free_port(relay_port + 1)
         play_match(work, env, "clean", clean_port, clean_port, check_busy=True,
-                   shown_over=("--hud", "--markers", "--palette", "colour-blind"))
+                   shown_over=("--hud", "--markers", "--palette", "colour-blind"), heard=True)
         killed_port = free_port(clean_port + 1)
         killed_midway(work, env, killed_port)
         waiting_port = free_port(killed_port + 1)
