@@ -555,9 +555,11 @@ int ringmote_online(int kind, const char* code, int hasSeed, uint32_t seed, cons
     request.recordingPath = recordingPath;
     if (!startRun(Mode::online, 0, webPlatform(), false))
         return 0;
+    // Heard as it is shown, like a game on one machine; a test run from a script stays silent.
+    const Platform keys = request.scriptPath.empty() ? withSound(webPlatform()) : webPlatform();
     const bool started = request.kind == RoomKind::watch
-                             ? page.onlineWatch.emplace().start(request, webPlatform(), startOnlineGame, page.error)
-                             : page.online.emplace().start(request, webPlatform(), startOnlineGame, page.error);
+                             ? page.onlineWatch.emplace().start(request, keys, startOnlineGame, page.error)
+                             : page.online.emplace().start(request, keys, startOnlineGame, page.error);
     if (!started) {
         page.mode = Mode::ended;
         fillPanel();
