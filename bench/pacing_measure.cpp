@@ -5,7 +5,9 @@
 //
 // Plays the game live (no key pressed) for N seconds (30 by default), taking
 // SDL_GetTicks at the start of every frame, and prints the frame periods
-// (median, 99th percentile, least and most) and the process's CPU use.
+// (median, 99th percentile, least and most), the time each flip takes (the
+// window's scaling of the picture to its size happens there) and the
+// process's CPU use.
 #include "core/frame_counter.h"
 #include "loop/game_loop.h"
 #include "platform/sdl/live_platform.h"
@@ -40,15 +42,23 @@ double wallSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Notes each frame's start; ends the run once `milliseconds` have passed since the first.
+// Notes each frame's start and how long its flip took; ends the run once `milliseconds` have
+// passed since the first.
 struct PacingProbe {
     Platform inner;
     uint32_t milliseconds;
     std::vector<uint32_t> frameStarts;
+    std::vector<double> flipMs;
 
     Platform platform()
     {
         Platform platform = passThrough(this);
+        platform.flip = [](void* self) {
+            auto* probe = static_cast<PacingProbe*>(self);
+            const double before = wallSeconds();
+            probe->inner.flip(probe->inner.context);
+            probe->flipMs.push_back((wallSeconds() - before) * 1000);
+        };
         platform.afterFlip = [](void* self, const GameState&) {
             auto* probe = static_cast<PacingProbe*>(self);
             probe->frameStarts.push_back(frameStart);
@@ -74,7 +84,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    PacingProbe probe{livePlatform(lowCpu), static_cast<uint32_t>(runSeconds * 1000), {}};
+    PacingProbe probe{livePlatform(lowCpu), static_cast<uint32_t>(runSeconds * 1000), {}, {}};
     const double cpuBefore = cpuSeconds();
     const double wallBefore = wallSeconds();
     gameMain(probe.platform(), 1);
@@ -87,11 +97,12 @@ int main(int argc, char** argv)
     if (periods.empty())
         return 1;
     std::sort(periods.begin(), periods.end());
+    std::sort(probe.flipMs.begin(), probe.flipMs.end());
     const size_t p99 = std::min(periods.size() - 1, periods.size() * 99 / 100);
     std::printf(
-        "%-9s frames %zu  period ms: median %u  p99 %u  min %u  max %u  CPU %.1f%% of one core "
-        "(%.1f s CPU in %.1f s, start-up included)\n",
+        "%-9s frames %zu  period ms: median %u  p99 %u  min %u  max %u  flip ms: median %.2f  CPU %.1f%% of "
+        "one core (%.1f s CPU in %.1f s, start-up included)\n",
         lowCpu ? "low-cpu" : "spinning", probe.frameStarts.size(), periods[periods.size() / 2], periods[p99],
-        periods.front(), periods.back(), 100.0 * cpu / wall, cpu, wall);
+        periods.front(), periods.back(), probe.flipMs[probe.flipMs.size() / 2], 100.0 * cpu / wall, cpu, wall);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -44,9 +45,12 @@ bool ShownEdits::recolourWholeScreen(uint32_t from, uint32_t to)
     if (screenRows.pixels == nullptr || !empty())
         return false;
     static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    // Each row is compared with a row of the colour whole, which the C library does many bytes at a time.
+    uint32_t wanted[screenWidth];
+    fillRow(wanted, from, screenWidth);
     for (int y = 0; y < screenHeight; ++y) {
         uint32_t* row = screenRows.row(y);
-        if (std::any_of(row, row + screenWidth, [from](uint32_t pixel) { return pixel != from; })) {
+        if (std::memcmp(row, wanted, sizeof wanted) != 0) {
             // Not the winner screen after all: the rows already changed go back.
             for (int done = 0; done < y; ++done)
                 fillRow(screenRows.row(done), from, screenWidth);
