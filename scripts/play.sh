@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and playing need (scripts/install-deps.sh --play), builds
 # the game, prints its keys and starts it with the options given (scripts/play.sh
-# --help lists them). A new build tree leaves the tests and benchmarks out;
+# --help lists them); with none, at its title screen, as the menu entry does. A new build tree leaves the tests and benchmarks out;
 # scripts/test.sh turns them on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,4 +16,5 @@ if [ $# -eq 0 ] || [[ " $* " != *" --help "* && " $* " != *" --version "* ]]; th
   echo
   ./build/ringmote --help | sed -n '/^Keys:/,/^$/p'
 fi
+[ $# -gt 0 ] || set -- --title
 exec ./build/ringmote "$@"
