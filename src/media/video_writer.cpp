@@ -152,6 +152,8 @@ VideoWriter::~VideoWriter()
 
 void VideoWriter::release()
 {
+    sound.release();
+    withSound = false;
     container.release();
     stream = nullptr;
     avcodec_free_context(&encoder);
@@ -225,6 +227,10 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     stream = container.addStream(encoder, error);
     if (stream == nullptr)
         return false;
+    withSound = settings.sound && !raw;
+    if (withSound &&
+        !sound.start(settings.format == VideoFormat::mp4 ? AudioCodec::aac : AudioCodec::opus, container, error))
+        return false;
 
     frame->format = encoder->pix_fmt;
     frame->width = encoder->width;
@@ -258,6 +264,13 @@ bool VideoWriter::addFrame(const uint8_t* pixels, size_t stride, PixelLayout lay
     lastTick = tick;
     ++frameCount;
     return drain(false, error);
+}
+
+bool VideoWriter::addSound(const int16_t* stereo, int frames, std::string& error)
+{
+    if (!started)
+        return fail(error, "the video was not started");
+    return !withSound || sound.add(stereo, frames, error);
 }
 
 // At full size only the colours change, converted here at a fraction of swscale's
@@ -320,7 +333,7 @@ bool VideoWriter::finish(std::string& error)
     const int status = avcodec_send_frame(encoder, nullptr);
     if (status < 0)
         return fail(error, "finishing the video failed: " + avError(status));
-    if (!drain(true, error) || !container.finish(error))
+    if (!drain(true, error) || (withSound && !sound.finish(error)) || !container.finish(error))
         return false;
     release();
     return true;
