@@ -11,9 +11,11 @@ extern "C" {
 
 namespace {
 
-// FFmpeg's own AAC encoder is transparent on most music from 128 kb/s stereo; the
-// game's square waves and noise bursts, rich in high harmonics, lose their edge
-// below it. Opus keeps them at 96 kb/s. The replay tool's page gives the figures.
+// 64 kb/s a channel, the usual rule for transparent AAC-LC: the game's square
+// waves and noise bursts, rich in high harmonics, lose 3 dB of signal to noise
+// at 96 kb/s (the replay tool's page gives the figures), and a mostly quiet
+// match costs next to nothing at either. Opus, with variable rate, at the
+// rate usually given for transparent stereo music.
 constexpr int64_t aacBitRate = 128000;
 constexpr int64_t opusBitRate = 96000;
 
