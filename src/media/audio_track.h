@@ -6,15 +6,11 @@
 // Opus 312), which the container notes (an MP4's edit list, a WebM's CodecDelay)
 // so that a player drops them and sample 0 plays at time 0, with the first picture.
 #include "media/media_container.h"
+#include "media/stream_encoder.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct AVStream;
 
 enum class AudioCodec { aac, opus };
 
@@ -42,14 +38,10 @@ public:
 
 private:
     bool encodeFrame(const int16_t* stereo, int frames, std::string& error);
-    bool drain(bool flushing, std::string& error);
 
-    MediaContainer* container = nullptr;
-    AVCodecContext* encoder = nullptr;
-    AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    bool planarFloat = false;     // AAC takes a plane of floats per channel; Opus the 16-bit pairs as they come
+    StreamEncoder sound;
+    bool started = false;
+    bool planarFloat = false;      // AAC takes a plane of floats per channel; Opus the 16-bit pairs as they come
     std::vector<int16_t> waiting;  // stereo frames short of a whole encoder frame
     int64_t added = 0;
     int64_t encoded = 0;      // stereo frames handed to the encoder

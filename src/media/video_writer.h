@@ -6,16 +6,13 @@
 #include "io/output_file.h"
 #include "media/audio_track.h"
 #include "media/media_container.h"
+#include "media/stream_encoder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct AVStream;
 struct SwsContext;
 
 // The container that a file name asks for; raw is the frames' RGB bytes back to back.
@@ -75,18 +72,14 @@ public:
 
 private:
     bool convert(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error);
-    bool drain(bool flushing, std::string& error);
     void release();
 
     VideoSettings settings;
     MediaContainer container;
+    StreamEncoder picture;
     AudioTrack sound;
     bool withSound = false;
-    AVStream* stream = nullptr;
-    AVCodecContext* encoder = nullptr;
     SwsContext* converter = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
     std::vector<uint8_t> shrunk;  // the screen divided by the scale, before its colours are converted
     bool started = false;
     int frameCount = 0;

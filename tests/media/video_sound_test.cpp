@@ -69,10 +69,10 @@ Played play(const std::string& path)
             if (played.soundStart < 0)
                 played.soundStart = static_cast<double>(frame->best_effort_timestamp) * av_q2d(soundBase);
             for (int i = 0; i < frame->nb_samples; ++i) {
-                const float value = frame->format == AV_SAMPLE_FMT_FLTP
-                                        ? reinterpret_cast<const float*>(frame->data[0])[i]
-                                        : static_cast<float>(reinterpret_cast<const int16_t*>(frame->data[0])[2 * i]) /
-                                              32768.0f;
+                const float value =
+                    frame->format == AV_SAMPLE_FMT_FLTP
+                        ? reinterpret_cast<const float*>(frame->data[0])[i]
+                        : static_cast<float>(reinterpret_cast<const int16_t*>(frame->data[0])[2 * i]) / 32768.0f;
                 played.left.push_back(static_cast<int16_t>(value * 32767.0f));
             }
         }

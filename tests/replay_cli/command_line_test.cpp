@@ -128,9 +128,9 @@ TEST(CommandLine, AVideoSharesTheClipsSpanAndIsFullSizeUnlessScaled)
     EXPECT_TRUE(options.clip.takes(33));
     EXPECT_FALSE(options.clip.takes(31));
     EXPECT_FALSE(options.clip.takes(27));
-    const char* const both[] = {
-        "ringmote-replay", "--seed",       "1", "--frames",        "90",   "--video", "v.mp4", "--clip",
-        "c.webp",          "--clip-scale", "4", "--video-colours", "exact", "--video-sound", "off"};
+    const char* const both[] = {"ringmote-replay", "--seed",        "1",      "--frames",     "90", "--video",
+                                "v.mp4",           "--clip",        "c.webp", "--clip-scale", "4",  "--video-colours",
+                                "exact",           "--video-sound", "off"};
     ASSERT_TRUE(parseCommandLine(std::size(both), both, options, error)) << error;
     EXPECT_EQ(options.videoScale, 4);
     EXPECT_EQ(options.clip.scale, 4);

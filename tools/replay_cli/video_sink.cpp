@@ -77,7 +77,8 @@ bool VideoSink::finish(std::string& error)
     const bool ready = out.readyToFinish(writer.frames(), "video");
     // The sound lasts as long as the picture, whose last frame may outlast the run (--clip-every): the sounds
     // still playing fade out over it.
-    while (ready && mix && out.failure.empty() && writer.soundSamples() < writer.ticks() * OfflineSound::samplesPerFrame) {
+    while (ready && mix && out.failure.empty() &&
+           writer.soundSamples() < writer.ticks() * OfflineSound::samplesPerFrame) {
         mix->render(block.data(), OfflineSound::samplesPerFrame);
         writer.addSound(block.data(), OfflineSound::samplesPerFrame, out.failure);
     }

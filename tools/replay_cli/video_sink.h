@@ -14,7 +14,10 @@
 class VideoSink {
 public:
     explicit VideoSink(const ReplayOptions& options)
-        : out(options.clip), path(options.videoPath), scale(options.videoScale), colours(options.videoColours),
+        : out(options.clip),
+          path(options.videoPath),
+          scale(options.videoScale),
+          colours(options.videoColours),
           sound(options.videoSound)
     {
     }
