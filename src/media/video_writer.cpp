@@ -297,8 +297,7 @@ bool VideoWriter::finish(std::string& error)
 {
     if (!started)
         return fail(error, "the video was not started");
-    if (!picture.send(nullptr, frameSpacing, error) || (withSound && !sound.finish(error)) ||
-        !container.finish(error))
+    if (!picture.send(nullptr, frameSpacing, error) || (withSound && !sound.finish(error)) || !container.finish(error))
         return false;
     release();
     return true;
