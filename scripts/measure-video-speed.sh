@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Times `ringmote-replay --video` (the whole run, drawing included) against
-# FFmpeg's own encoding of the same frames by x264 at its veryfast preset, at the
-# same size, pixel format and CRF, from the raw RGB frames dumped once: the two
-# alternately ROUNDS times, with the encoders' threads as they are by default and
-# then pinned to two cores (taskset -c 0,1, or the two that PIN names); prints
-# each time, the medians and their ratio. Needs the ffmpeg program and about 4.3 GB of free space in TMPDIR
-# for FRAMES 1800.
+# Times `ringmote-replay --video` (the whole run, drawing and its sound track
+# included) against FFmpeg's own encoding of the same frames by x264 at its
+# veryfast preset, at the same size, pixel format and CRF, from the raw RGB frames
+# dumped once, with the same sound by its AAC encoder at the same bit rate (the
+# sound decoded once from a quarter-size --video of the run: the same length and,
+# to the encoder, the same work): the two alternately ROUNDS times, with the
+# encoders' threads as they are by default and then pinned to two cores (taskset
+# -c 0,1, or the two that PIN names); prints each time, the medians and their
+# ratio. SOUND=off times both without the sound. Needs the ffmpeg program and
+# about 4.3 GB of free space in TMPDIR for FRAMES 1800.
 # Usage: measure-video-speed.sh REPLAY [ROUNDS [FRAMES]]
 set -euo pipefail
 replay=$1
 rounds=${2:-3}
 frames=${3:-1800}
-# The default video's CRF, as src/media/video_writer.cpp sets it.
+# The default video's CRF, as src/media/video_writer.cpp sets it, and the sound's bit rate, as
+# src/media/audio_track.cpp does.
 crf=34.5
+sound_rate=128k
+sound=${SOUND:-on}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,10 +29,15 @@ run=(--seed 7 --frames "$frames" --keys "$work/busy.keys" --summary)
 "$replay" --seed 7 --frames 2 --summary --video "$work/probe.mp4" >/dev/null
 IFS=, read -r width height < <(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 \
   "$work/probe.mp4")
-reference=(ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 1024x768 -r 30 -i "$work/frames.rgb"
-  -vf "scale=$width:$height:flags=neighbor" -c:v libx264 -preset veryfast -crf "$crf" -pix_fmt yuv420p
+reference=(ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 1024x768 -r 30 -i "$work/frames.rgb")
+if [ "$sound" = on ]; then
+  "$replay" "${run[@]}" --video "$work/quarter.mp4" --clip-scale 4 >/dev/null
+  ffmpeg -v error -i "$work/quarter.mp4" -map 0:a -f s16le -acodec pcm_s16le "$work/sound.raw"
+  reference+=(-f s16le -ar 48000 -ac 2 -i "$work/sound.raw" -c:a aac -b:a "$sound_rate")
+fi
+reference+=(-vf "scale=$width:$height:flags=neighbor" -c:v libx264 -preset veryfast -crf "$crf" -pix_fmt yuv420p
   "$work/reference.mp4")
-ours=("$replay" "${run[@]}" --video "$work/ours.mp4")
+ours=("$replay" "${run[@]}" --video "$work/ours.mp4" --video-sound "$sound")
 
 seconds() {
   local start end
@@ -56,7 +67,7 @@ measure() {
     "$ref_median" "$own_median" "$rounds" "$(echo "$own_median / $ref_median" | bc -l)"
 }
 
-echo "$frames frames at ${width}x$height, CRF $crf, on $(nproc) cores (load $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "$frames frames at ${width}x$height, CRF $crf, sound $sound, on $(nproc) cores (load $(cut -d' ' -f1-3 /proc/loadavg))"
 measure "default threads" env
 pin=${PIN:-0,1}
 measure "2 cores ($pin)" taskset -c "$pin"

@@ -152,13 +152,12 @@ VideoWriter::~VideoWriter()
 
 void VideoWriter::release()
 {
+    sound.release();
+    withSound = false;
+    picture.release();
     container.release();
-    stream = nullptr;
-    avcodec_free_context(&encoder);
     sws_freeContext(converter);
     converter = nullptr;
-    av_frame_free(&frame);
-    av_packet_free(&packet);
     started = false;
 }
 
@@ -181,14 +180,9 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     // Every pixel a 2x2 block, in the colours that play everywhere.
     const bool doubled = !raw && !exact;
     const char* codecName = raw ? "rawvideo" : settings.format == VideoFormat::mp4 ? "libx264" : "libvpx-vp9";
-    const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
-    if (codec == nullptr)
-        return fail(error, std::string("this FFmpeg has no ") + codecName + " encoder");
-    encoder = avcodec_alloc_context3(codec);
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
-    if (encoder == nullptr || frame == nullptr || packet == nullptr)
-        return fail(error, "out of memory for the video encoder");
+    if (!picture.allocate(codecName, "video", error))
+        return false;
+    AVCodecContext* const encoder = picture.encoder;
     const int growth = doubled ? 2 : 1;
     encoder->width = settings.width / scale * growth;
     encoder->height = settings.height / scale * growth;
@@ -215,22 +209,18 @@ bool VideoWriter::start(const VideoSettings& wanted, OutputFile& out, std::strin
     }
 
     const char* muxer = raw ? "rawvideo" : settings.format == VideoFormat::mp4 ? "mp4" : "webm";
-    if (!container.open(muxer, out, error))
+    if (!container.open(muxer, out, error) || !picture.open(container, error))
         return false;
-    if (container.wantsGlobalHeaders())
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int status = avcodec_open2(encoder, codec, nullptr);
-    if (status < 0)
-        return fail(error, std::string("cannot start the ") + codecName + " encoder: " + avError(status));
-    stream = container.addStream(encoder, error);
-    if (stream == nullptr)
+    withSound = settings.sound && !raw;
+    if (withSound &&
+        !sound.start(settings.format == VideoFormat::mp4 ? AudioCodec::aac : AudioCodec::opus, container, error))
         return false;
 
+    AVFrame* const frame = picture.frame;
     frame->format = encoder->pix_fmt;
     frame->width = encoder->width;
     frame->height = encoder->height;
-    status = av_frame_get_buffer(frame, 0);
-    if (status < 0)
+    if (av_frame_get_buffer(frame, 0) < 0)
         return fail(error, "out of memory for a video frame");
     if (!container.writeHeader(error))
         return false;
@@ -244,26 +234,34 @@ bool VideoWriter::addFrame(const uint8_t* pixels, size_t stride, PixelLayout lay
         return fail(error, "the video was not started");
     if (tick <= lastTick)
         return fail(error, "video frames out of order");
-    const int status = av_frame_make_writable(frame);
-    if (status < 0)
+    AVFrame* const frame = picture.frame;
+    if (av_frame_make_writable(frame) < 0)
         return fail(error, "out of memory for a video frame");
     if (!convert(pixels, stride, layout, error))
         return false;
     frame->pts = tick;
-    const int sent = avcodec_send_frame(encoder, frame);
-    if (sent < 0)
-        return fail(error, "encoding a video frame failed: " + avError(sent));
     if (lastTick >= 0)
         frameSpacing = tick - lastTick;
     lastTick = tick;
     ++frameCount;
-    return drain(false, error);
+    // Each frame lasts until the next; the last as long as the one before it. Without
+    // a duration the last frame would last no time, and a video of one frame would show nothing.
+    return picture.send(frame, frameSpacing, error);
+}
+
+bool VideoWriter::addSound(const int16_t* stereo, int frames, std::string& error)
+{
+    if (!started)
+        return fail(error, "the video was not started");
+    return !withSound || sound.add(stereo, frames, error);
 }
 
 // At full size only the colours change, converted here at a fraction of swscale's
 // cost; shrinking averages each block, as clips do.
 bool VideoWriter::convert(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error)
 {
+    const AVFrame* const frame = picture.frame;
+    const AVCodecContext* const encoder = picture.encoder;
     YuvPlanes planes;
     for (int plane = 0; plane < 3; ++plane) {
         planes.rows[plane] = frame->data[plane];
@@ -295,32 +293,11 @@ bool VideoWriter::convert(const uint8_t* pixels, size_t stride, PixelLayout layo
     return true;
 }
 
-// Moves every packet the encoder has ready into the container.
-bool VideoWriter::drain(bool flushing, std::string& error)
-{
-    for (;;) {
-        const int status = avcodec_receive_packet(encoder, packet);
-        if (status == AVERROR(EAGAIN) || (flushing && status == AVERROR_EOF))
-            return true;
-        if (status < 0)
-            return fail(error, "encoding a video frame failed: " + avError(status));
-        // Each frame lasts until the next; the last as long as the one before it. Without
-        // a duration the last frame would last no time, and a video of one frame would show nothing.
-        if (packet->duration == 0)
-            packet->duration = frameSpacing;
-        if (!container.write(packet, encoder, stream, error))
-            return false;
-    }
-}
-
 bool VideoWriter::finish(std::string& error)
 {
     if (!started)
         return fail(error, "the video was not started");
-    const int status = avcodec_send_frame(encoder, nullptr);
-    if (status < 0)
-        return fail(error, "finishing the video failed: " + avError(status));
-    if (!drain(true, error) || !container.finish(error))
+    if (!picture.send(nullptr, frameSpacing, error) || (withSound && !sound.finish(error)) || !container.finish(error))
         return false;
     release();
     return true;

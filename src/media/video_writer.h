@@ -1,19 +1,18 @@
 #pragma once
 // A video of the screen, H.264 in MP4 or VP9 in WebM (or the raw frames), encoded
 // with FFmpeg's libraries as the run goes and written to an open output file as
-// each frame is encoded, so memory stays flat however long the video.
+// each frame is encoded, so memory stays flat however long the video; with a
+// sound track beside the picture if asked (AudioTrack), sample 0 at tick 0.
 #include "io/output_file.h"
+#include "media/audio_track.h"
 #include "media/media_container.h"
+#include "media/stream_encoder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct AVStream;
 struct SwsContext;
 
 // The container that a file name asks for; raw is the frames' RGB bytes back to back.
@@ -42,6 +41,7 @@ struct VideoSettings {
     int height = 0;
     int scale = 1;  // 1, 2 or 4: each side is divided by it; it must divide both into even sizes
     VideoColours colours = VideoColours::everywhere;
+    bool sound = false;  // a sound track (AAC in an MP4, Opus in a WebM); the raw frames never have one
 };
 
 class VideoWriter {
@@ -57,23 +57,29 @@ public:
     // One frame at `tick`, in 30ths of a second from the first frame; ticks must rise.
     // settings.height rows, `stride` bytes from one row to the next.
     bool addFrame(const uint8_t* pixels, size_t stride, PixelLayout layout, int64_t tick, std::string& error);
-    // Drains the encoder and closes the container; the caller commits the file.
+    // The sound's next `frames` stereo frames at 48000 Hz (left, right, ...): 1600 a
+    // tick. Ignored without a sound track.
+    bool addSound(const int16_t* stereo, int frames, std::string& error);
+    // Drains the encoders and closes the container; the caller commits the file.
     bool finish(std::string& error);
 
     int frames() const { return frameCount; }
+    bool hasSound() const { return withSound; }
+    // How long the picture lasts so far, in ticks: its last frame as long as the one before it.
+    int64_t ticks() const { return lastTick < 0 ? 0 : lastTick + frameSpacing; }
+    // The sound's stereo frames added so far.
+    int64_t soundSamples() const { return sound.samples(); }
 
 private:
     bool convert(const uint8_t* pixels, size_t stride, PixelLayout layout, std::string& error);
-    bool drain(bool flushing, std::string& error);
     void release();
 
     VideoSettings settings;
     MediaContainer container;
-    AVStream* stream = nullptr;
-    AVCodecContext* encoder = nullptr;
+    StreamEncoder picture;
+    AudioTrack sound;
+    bool withSound = false;
     SwsContext* converter = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
     std::vector<uint8_t> shrunk;  // the screen divided by the scale, before its colours are converted
     bool started = false;
     int frameCount = 0;

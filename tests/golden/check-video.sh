@@ -2,12 +2,16 @@
 # Whole-program checks of ringmote-replay --video, each video read by ffprobe as
 # a player reads it: the codec and profile, the pixel format, the range and the
 # colour tags, the size, the frame count, and in an MP4 the index (moov) before
-# the media data (mdat); the raw frames are the --png of the same frame, byte for
-# byte.
-# Usage: check-video.sh REPLAY PYTHON
+# the media data (mdat); its sound track's codec, rate and channels, ending with
+# the picture; without the sound, no sound track and the very same picture. The
+# sound decoded is the run's mix (as the sound replica renders it) in sync with
+# the picture, and the trace the same as without a video. The raw frames are the
+# --png of the same frame, byte for byte.
+# Usage: check-video.sh REPLAY PYTHON SOUND_REPLICA
 set -uo pipefail
 replay=$1
 python=$2
+replica=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh"
 
@@ -16,6 +20,23 @@ probe() {
   ffprobe -v error -count_frames -select_streams v \
     -show_entries stream=codec_name,profile,pix_fmt,width,height,color_range,color_space,color_transfer,color_primaries,nb_read_frames \
     -of csv=p=0 "$1"
+}
+
+# probe_sound VIDEO: "codec,rate,channels,layout" of its sound stream; nothing without one.
+probe_sound() {
+  ffprobe -v error -select_streams a -show_entries stream=codec_name,sample_rate,channels,channel_layout \
+    -of csv=p=0 "$1"
+}
+
+# sound_end VIDEO: when its decoded sound ends, in seconds.
+sound_end() {
+  ffprobe -v error -select_streams a -show_frames -show_entries frame=best_effort_timestamp_time,nb_samples \
+    -of csv=p=0 "$1" | awk -F, '$1 + $2 / 48000 > end { end = $1 + $2 / 48000 } END { print end + 0 }'
+}
+
+# picture_hash VIDEO: a hash of its video stream's packets.
+picture_hash() {
+  ffmpeg -v error -i "$1" -map 0:v -c copy -f streamhash -hash md5 -
 }
 
 # top_level_boxes MP4: the kinds of its top-level boxes, in order, on one line.
@@ -46,7 +67,7 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r what name options want <<<"$entry"
-  rm -f "$work/$name"
+  rm -f "$work/$name" "$work/silent-$name"
   # shellcheck disable=SC2086
   "$replay" --seed 3 --frames 12 --summary --video "$work/$name" $options >/dev/null 2>"$work/err" ||
     fail "$what: exit status $?: $(cat "$work/err")"
@@ -55,7 +76,38 @@ for entry in "${cases[@]}"; do
   if [[ $name == *.mp4 ]]; then
     boxes=$(top_level_boxes "$work/$name")
     [[ $boxes == *moov*mdat* ]] || fail "$what: the index is not before the media data: $boxes"
+    want_sound=aac,48000,2,stereo
+  else
+    want_sound=opus,48000,2,stereo
   fi
+  got=$(probe_sound "$work/$name")
+  [ "$got" = "$want_sound" ] || fail "$what: ffprobe says its sound is '$got', expected $want_sound"
+  # 12 frames: the sound ends with the picture at 0.4 s, within a frame.
+  end=$(sound_end "$work/$name")
+  awk -v end="$end" 'BEGIN { exit !(end > 0.4 - 1 / 30 && end < 0.4 + 1 / 30) }' ||
+    fail "$what: the sound ends at $end s, the picture at 0.4 s"
+  # shellcheck disable=SC2086
+  "$replay" --seed 3 --frames 12 --summary --video "$work/silent-$name" --video-sound off $options >/dev/null \
+    2>"$work/err" || fail "$what without sound: exit status $?: $(cat "$work/err")"
+  got=$(probe_sound "$work/silent-$name")
+  [ -z "$got" ] || fail "$what without sound: a sound track '$got'"
+  [ "$(picture_hash "$work/$name")" = "$(picture_hash "$work/silent-$name")" ] ||
+    fail "$what: the picture differs with the sound and without"
+done
+
+# The sound of a match of the computer against itself (hits, a player out, the
+# winner and a new match), from frame 100 on: the mix as the replica renders it
+# with frame N's sounds from sample 1600 (N - 1), against each container's track.
+recording=$here/../sound/computer-match.rec
+awk 'BEGIN { for (f = 1; f <= 300; ++f) print 1600 * (f - 1), f }' >"$work/clock"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$replica" "$recording" "$work/clock" "$work/mix.raw" $((300 * 1600)) ||
+  fail "the sound replica failed"
+"$replay" --keys "$recording" >"$work/plain.trace"
+for name in sync.mp4 sync.webm; do
+  "$replay" --keys "$recording" --clip-from 100 --clip-scale 4 --video "$work/$name" >"$work/video.trace" \
+    2>"$work/err" || fail "$name: exit status $?: $(cat "$work/err")"
+  cmp -s "$work/video.trace" "$work/plain.trace" || fail "$name: the trace differs from the one without a video"
+  "$python" "$here/sound_track.py" "$work/$name" "$work/mix.raw" 100 || fail "$name: its sound is not the mix's"
 done
 
 # The raw frames: 12 frames of the screen's RGB bytes, the last the --png of frame 12.

@@ -122,18 +122,20 @@ TEST(CommandLine, AVideoSharesTheClipsSpanAndIsFullSizeUnlessScaled)
     EXPECT_EQ(options.videoPath, "v.webm");
     EXPECT_EQ(options.videoScale, 1);
     EXPECT_EQ(options.videoColours, VideoColours::everywhere);
+    EXPECT_TRUE(options.videoSound);
     EXPECT_TRUE(options.clip.path.empty());
     EXPECT_TRUE(options.clip.takes(30));
     EXPECT_TRUE(options.clip.takes(33));
     EXPECT_FALSE(options.clip.takes(31));
     EXPECT_FALSE(options.clip.takes(27));
-    const char* const both[] = {
-        "ringmote-replay", "--seed",       "1", "--frames",        "90",   "--video", "v.mp4", "--clip",
-        "c.webp",          "--clip-scale", "4", "--video-colours", "exact"};
+    const char* const both[] = {"ringmote-replay", "--seed",        "1",      "--frames",     "90", "--video",
+                                "v.mp4",           "--clip",        "c.webp", "--clip-scale", "4",  "--video-colours",
+                                "exact",           "--video-sound", "off"};
     ASSERT_TRUE(parseCommandLine(std::size(both), both, options, error)) << error;
     EXPECT_EQ(options.videoScale, 4);
     EXPECT_EQ(options.clip.scale, 4);
     EXPECT_EQ(options.videoColours, VideoColours::exact);
+    EXPECT_FALSE(options.videoSound);
 }
 
 TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
@@ -192,6 +194,9 @@ TEST(CommandLine, RefusesBadLinesWithOneLineNamingTheFault)
         {{"--seed", "1", "--frames", "10", "--video", ""}, "--video"},
         {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--video-colours", "444"}, "everywhere or exact"},
         {{"--seed", "1", "--frames", "10", "--video-colours", "exact"}, "--video-colours needs --video"},
+        {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--video-sound", "Off"}, "on or off, not 'Off'"},
+        {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--video-sound", ""}, "on or off"},
+        {{"--seed", "1", "--frames", "10", "--video-sound", "on"}, "--video-sound needs --video"},
         {{"--seed", "1", "--frames", "10", "--video", "v.mp4", "--clip-from", "11"}, "--clip-from"},
         {{"--seed", "1", "--frames", "10", "--clip", "a.webp", "--clip-every", "2", "--clip-every", "2"},
          "--clip-every"},

@@ -39,7 +39,7 @@ Cases:
           Sound button mute and unmute alike, the page's settings keep the choice across visits,
           and the played game's recording replays to its trace with the sound on
   video   the default MP4 and WebM that ringmote-replay --video makes play to their end in a <video>
-          element, at their size, with enough data and no error
+          element, at their size, with enough data and no error, their sound tracks decoded
   faults  every failure of the test mode (a script that cannot be fetched at all, a
           javascript: address, a bad seed) sets the title to "failed" and says why in #trace
           and the status alike; a bad seed's warning stays while the game plays; no page
@@ -727,7 +727,8 @@ PLAY_VIDEO = """new Promise((resolve) => {
   const video = document.createElement('video');
   let enough = false;
   const done = (event) => resolve({event, enough, width: video.videoWidth, height: video.videoHeight,
-                                   error: video.error && video.error.code});
+                                   error: video.error && video.error.code,
+                                   sound: video.webkitAudioDecodedByteCount});
   video.muted = true;
   video.addEventListener('canplaythrough', () => { enough = video.readyState === video.HAVE_ENOUGH_DATA; });
   for (const event of ['ended', 'error']) video.addEventListener(event, () => done(event));
@@ -748,7 +749,9 @@ def case_video(browser, server, source, replay_tool, scratch):
         check(played["event"] == "ended" and played["error"] is None and played["enough"],
               f"{name} in a <video>: {played}")
         check((played["width"], played["height"]) == (2048, 1536), f"{name}: {played['width']}x{played['height']}")
-        print(f"{name}: played to its end at {played['width']}x{played['height']}, with enough data, no error")
+        check(played["sound"] > 0, f"{name}: no sound decoded: {played}")
+        print(f"{name}: played to its end at {played['width']}x{played['height']}, with enough data, no error, "
+              f"{played['sound']} bytes of sound decoded")
 
 
 DOWN = ("ArrowDown", "ArrowDown", 40)

@@ -4,6 +4,7 @@
 #include "io/quote.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,7 @@ enum Option {
     to,
     video,
     videoColours,
+    videoSound,
     computer,
     untilWinner
 };
@@ -40,6 +42,7 @@ constexpr OptionRow replayOptionTable[] = {
     {"--clip-to", OptionValue::required, false, to},
     {"--video", OptionValue::required, false, video},
     {"--video-colours", OptionValue::required, false, videoColours},
+    {"--video-sound", OptionValue::required, false, videoSound},
     // --computer may name one player, then the other.
     {"--computer", OptionValue::required, true, computer},
     {"--until-winner", OptionValue::none, false, untilWinner},
@@ -102,6 +105,13 @@ bool takeOption(const OptionReader& reader, ReplayOptions& options, std::string&
                 return false;
             }
             return true;
+        case videoSound:
+            if (std::string_view(value) != "on" && std::string_view(value) != "off") {
+                error = "--video-sound takes on or off, not " + quoted(value);
+                return false;
+            }
+            options.videoSound = std::string_view(value) == "on";
+            return true;
         case clip:
             return takeFileName(option, value, options.clip.path, error);
         case summary:
@@ -121,9 +131,13 @@ bool checkClip(const OptionReader& reader, const ReplayOptions& options, std::st
         error = "--clip-quality needs --clip FILE";
         return false;
     }
-    if (options.videoPath.empty() && reader.seen(videoColours)) {
-        error = "--video-colours needs --video FILE";
-        return false;
+    const std::pair<Option, const char*> videoOnly[] = {{videoColours, "--video-colours"},
+                                                        {videoSound, "--video-sound"}};
+    for (const auto& [option, name] : videoOnly) {
+        if (options.videoPath.empty() && reader.seen(option)) {
+            error = std::string(name) + " needs --video FILE";
+            return false;
+        }
     }
     if (options.clip.path.empty() && options.videoPath.empty()) {
         for (const OptionRow& row : replayOptionTable) {

@@ -3,7 +3,8 @@
 //   ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE]
 //                   [--clip FILE.webp [--clip-from F] [--clip-to F] [--clip-every N]
 //                    [--clip-scale 1|2|4] [--clip-quality Q]]
-//                   [--video FILE.mp4|FILE.webm|FILE.rgb [--video-colours everywhere|exact]]
+//                   [--video FILE.mp4|FILE.webm|FILE.rgb [--video-colours everywhere|exact]
+//                    [--video-sound on|off]]
 //                   [--computer 1|2|both[:LEVEL]]... [--until-winner]
 //   ringmote-replay --help | --version
 // The span and scale options serve the clip and the video alike.
@@ -46,6 +47,7 @@ struct ReplayOptions {
     std::string videoPath;  // empty: no video
     int videoScale = 1;     // full size unless --clip-scale says otherwise
     VideoColours videoColours = VideoColours::everywhere;
+    bool videoSound = true;  // the run's sound as the video's sound track
     ComputerSides computer;    // the players whose keys the computer decides
     bool untilWinner = false;  // end the run with the first frame of a winner screen
     // --help or --version, acting where it stands as in the game: the rest is not read.

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* usage =
     "usage: ringmote-replay --seed N --frames N [--keys FILE] [--summary] [--png FILE] [--clip FILE.webp "
     "[--clip-from F] [--clip-to F] [--clip-every N] [--clip-scale 1|2|4] [--clip-quality Q]] "
-    "[--video FILE.mp4|FILE.webm|FILE.rgb [--video-colours everywhere|exact]] [--computer "
+    "[--video FILE.mp4|FILE.webm|FILE.rgb [--video-colours everywhere|exact] [--video-sound on|off]] [--computer "
     "1|2|both[:easy|normal|hard]]... [--until-winner]; "
     "--keys RECORDING supplies --seed and --frames from its '# seed' and '# frames' lines; "
     "ringmote-replay --help for more";
@@ -38,7 +38,7 @@ constexpr const char* help =
     "                       [--png FILE] [--clip FILE.webp [--clip-from F]\n"
     "                       [--clip-to F] [--clip-every N] [--clip-scale 1|2|4]\n"
     "                       [--clip-quality Q]] [--video FILE.mp4|FILE.webm|FILE.rgb\n"
-    "                       [--video-colours everywhere|exact]]\n"
+    "                       [--video-colours everywhere|exact] [--video-sound on|off]]\n"
     "                       [--computer 1|2|both[:LEVEL]]... [--until-winner]\n"
     "       ringmote-replay --keys RECORDING [--seed N] [--frames N] [other options]\n"
     "       ringmote-replay --help | --version\n"
@@ -57,6 +57,7 @@ constexpr const char* help =
     "  --clip FILE.webp      write the run as an animated WebP\n"
     "  --video FILE          write the run as a video: H.264 .mp4, VP9 .webm, raw .rgb\n"
     "  --video-colours C     everywhere (4:2:0, pixels doubled; default) or exact\n"
+    "  --video-sound on|off  the run's sound as the video's sound track (default on)\n"
     "  --clip-from F         the first frame of the clip or video (default 1)\n"
     "  --clip-to F           the last frame of the clip or video (default the last)\n"
     "  --clip-every N        every Nth frame, each shown for N x 33 ms (default 1)\n"
@@ -146,7 +147,7 @@ struct Outputs {
         if (!options.clip.path.empty())
             clip.emplace(options.clip);
         if (!options.videoPath.empty())
-            video.emplace(options.clip, options.videoPath, options.videoScale, options.videoColours);
+            video.emplace(options);
     }
 
     void addTo(ScriptedRun& run)

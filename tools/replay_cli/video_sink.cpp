@@ -1,5 +1,6 @@
 #include "replay_cli/video_sink.h"
 
+#include "core/frame_counter.h"
 #include "core/geometry.h"
 #include "io/quote.h"
 #include "platform/video.h"
@@ -12,8 +13,8 @@ FrameSink VideoSink::sink()
         .context = this,
         .open = [](void* self, std::string& error) { return static_cast<VideoSink*>(self)->open(error); },
         .frameShown =
-            [](void* self, const GameState&, uint64_t frame, bool) {
-                static_cast<VideoSink*>(self)->frameShown(frame);
+            [](void* self, const GameState& game, uint64_t frame, bool) {
+                static_cast<VideoSink*>(self)->frameShown(game, frame);
                 return true;
             },
         .finish = [](void* self, std::string& error) { return static_cast<VideoSink*>(self)->finish(error); },
@@ -34,16 +35,21 @@ bool VideoSink::open(std::string& error)
     settings.height = screenHeight;
     settings.scale = scale;
     settings.colours = colours;
+    settings.sound = sound;
     if (!writer.start(settings, out.file(), error)) {
         out.file().discard();
         error = "cannot write " + quoted(path) + ": " + error;
         return false;
     }
+    if (writer.hasSound())
+        mix.emplace();
     return true;
 }
 
-void VideoSink::frameShown(uint64_t frame)
+void VideoSink::frameShown(const GameState& game, uint64_t frame)
 {
+    if (mix)
+        hear(game, frame);
     if (!out.takes(frame))
         return;
     const auto tick = static_cast<int64_t>(frame - out.span.from);
@@ -56,9 +62,27 @@ void VideoSink::frameShown(uint64_t frame)
         writer.addFrame(out.screenRgb(), EncodedOutput::rgbStride(), PixelLayout::rgb, tick, out.failure);
 }
 
+// Every frame of the run is heard, those before the span too, so that a sound begun
+// before its first frame plays on into it; the sound of the span's frames, all of
+// them whatever --clip-every takes, goes into the track, frame N's from sample 1600 (N - first).
+void VideoSink::hear(const GameState& game, uint64_t frame)
+{
+    mix->renderFrame(game, frameCounter, block.data());
+    if (out.failure.empty() && frame >= out.span.from && frame <= out.span.to)
+        writer.addSound(block.data(), OfflineSound::samplesPerFrame, out.failure);
+}
+
 bool VideoSink::finish(std::string& error)
 {
-    if (out.readyToFinish(writer.frames(), "video"))
+    const bool ready = out.readyToFinish(writer.frames(), "video");
+    // The sound lasts as long as the picture, whose last frame may outlast the run (--clip-every): the sounds
+    // still playing fade out over it.
+    while (ready && mix && out.failure.empty() &&
+           writer.soundSamples() < writer.ticks() * OfflineSound::samplesPerFrame) {
+        mix->render(block.data(), OfflineSound::samplesPerFrame);
+        writer.addSound(block.data(), OfflineSound::samplesPerFrame, out.failure);
+    }
+    if (ready && out.failure.empty())
         writer.finish(out.failure);
     return out.commit(error);
 }
