@@ -311,8 +311,10 @@ void TitleMenu::learnKey(const MenuInput& input)
     message = who + "'S KEY IS NOW " + shownKeyName(key) + ".";
 }
 
-TitleChoice TitleMenu::chose(TitleAction action) const
+TitleChoice TitleMenu::chose(TitleAction action)
 {
+    // What the message said was of the game before (a failure); the game chosen now is another.
+    message.clear();
     TitleChoice choice;
     choice.action = action;
     choice.level = level;
