@@ -2,6 +2,7 @@
 // screens opened and left, the values changed, the text typed, the key learnt.
 #include "title/title_menu.h"
 
+#include "hud/pixel_font.h"
 #include "online/room_code.h"
 #include "settings/key_names.h"
 #include "title/menu_words.h"
