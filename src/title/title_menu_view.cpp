@@ -267,8 +267,8 @@ std::vector<std::string> TitleMenu::textLines() const
             add("WHITE PICKUPS BECOME FOLLOWERS, PINK ONES MEND DAMAGE. LEAD WITH 31 FOLLOWERS OR MORE AND YOU "
                 "ARE CHARGED: YOU TAKE NO MORE DAMAGE.");
             lines.emplace_back();
-            add("P PAUSES AND PLAYS ON. H SHOWS THE STATUS. F11 FULLSCREEN. ESCAPE ENDS THE GAME AND COMES BACK "
-                "HERE.");
+            add("P PAUSES AND PLAYS ON. H SHOWS THE STATUS. M TURNS THE SOUND OFF AND ON.");
+            add("F11 FULLSCREEN. ESCAPE ENDS THE GAME AND COMES BACK HERE.");
             break;
         }
         case TitleScreen::settings:
