@@ -1,6 +1,7 @@
 // What is drawn over the shown picture and put back after the flip, per frame:
 // the colour-blind palette over a busy match and over the winner screen (the
-// whole screen recoloured), and the head markers; each with its restore.
+// whole screen recoloured), the head markers, and the title screen's menu;
+// each with its restore.
 // Compared with the screen-sized memset by scripts/bench-ratios.sh.
 #include "core/frame_counter.h"
 #include "core/random.h"
@@ -11,6 +12,7 @@
 #include "match/game_state.h"
 #include "match/match.h"
 #include "platform/video.h"
+#include "title/title_drawing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +77,19 @@ void markersBench(benchmark::State& state)
     }
 }
 BENCHMARK(markersBench)->Name("shownMarkers")->Unit(benchmark::kMicrosecond);
+
+// The menu's panel over the attract game, as every frame of the title screen draws it.
+void titleMenuBench(benchmark::State& state)
+{
+    BusyMatch busy;
+    const TitleMenu menu{Settings{}};
+    ShownEdits edits;
+    for (auto _ : state) {
+        drawTitleMenu(menu, edits);
+        edits.restore();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(titleMenuBench)->Name("shownTitleMenu")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,20 +29,25 @@
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& why)
+// A game that cannot start says why in one line and hands back the status: the command line
+// ends with it, and the title screen shows the line and stays.
+int refuse(const std::string& why)
 {
-    refuseAndExit("ringmote", why, exitRefused);
+    reportLine("ringmote", why);
+    return exitRefused;
 }
 
-uint32_t chooseSeed(const GameOptions& options, const KeyScript& recording)
+// --seed, else the recording's, else the clock's; false with error set when a recording names none.
+bool chooseSeed(const GameOptions& options, const KeyScript& recording, uint32_t& seed, std::string& error)
 {
-    if (options.seed)
-        return *options.seed;
-    if (options.playPath.empty())
-        return static_cast<uint32_t>(std::time(nullptr));
-    if (!recording.seed)
-        refuse(quoted(options.playPath) + " names no seed ('# seed N'): give one with --seed");
-    return *recording.seed;
+    if (!options.seed && !options.playPath.empty() && !recording.seed) {
+        error = quoted(options.playPath) + " names no seed ('# seed N'): give one with --seed";
+        return false;
+    }
+    seed = options.seed              ? *options.seed
+           : options.playPath.empty() ? static_cast<uint32_t>(std::time(nullptr))
+                                      : *recording.seed;
+    return true;
 }
 
 // What the command line asks of a game over the network.
@@ -122,9 +127,10 @@ int playGame(const GameOptions& options, SoundOutput& soundCard)
     // Every file is read or created before the window opens.
     KeyScript recording;
     std::string error;
-    if (!options.playPath.empty() && !loadKeyScript(options.playPath, recording, error))
-        refuse(error);
-    const uint32_t seed = chooseSeed(options, recording);
+    uint32_t seed = 0;
+    if ((!options.playPath.empty() && !loadKeyScript(options.playPath, recording, error)) ||
+        !chooseSeed(options, recording, seed, error))
+        return refuse(error);
     const bool watching = !options.playPath.empty();
 
     // The one person at the keyboard against the computer's second player may press Space.
@@ -158,7 +164,7 @@ int playGame(const GameOptions& options, SoundOutput& soundCard)
     RunOutputs outputs(options.recordPath.empty() ? nullptr : &recorder.file(),
                        options.tracePath.empty() ? nullptr : &trace.file());
     if (!outputs.open(options.recordPath, options.tracePath, options.playPath, error) || !outputs.start(seed, error))
-        refuse(error);
+        return refuse(error);
     if (!options.tracePath.empty())
         platform = trace.platform();
     StopSignalCheck stopGame(platform);

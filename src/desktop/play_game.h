@@ -9,7 +9,8 @@
 
 // Plays until the game ends (Escape, or the recording's end while watching) and
 // returns the exit status; a refusal (a file that cannot be read or written)
-// says why in one line and ends the program with status 2. A game played or
+// says why in one line and returns status 2 before the game starts, leaving a
+// title screen to show it and stay. A game played or
 // watched in the window sounds on `sound`, the run's one sound card.
 int playGame(const GameOptions& options, SoundOutput& sound);
 

@@ -62,11 +62,13 @@ bool TitleOverlay::afterFlip(const GameState& game)
 void TitleOverlay::useSettings()
 {
     const Settings& settings = menu.settings();
-    setFullScreen(settings.fullScreen);
-    // The sound's setting mutes or unmutes when it changes; M in a game may have done either since.
-    if (settings.sound != soundSetting)
+    // Fullscreen and the sound follow their settings only when those change: F11 and M may
+    // have changed either since, and a change of the colours leaves them as they are.
+    if (settings.fullScreen != applied.fullScreen)
+        setFullScreen(settings.fullScreen);
+    if (settings.sound != applied.sound)
         soundCard.setMuted(!settings.sound);
-    soundSetting = settings.sound;
+    applied = settings;
     if (hud != nullptr)
         showOn(*hud);
     std::string error;

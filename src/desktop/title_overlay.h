@@ -24,7 +24,7 @@ struct SettingsStore {
 class TitleOverlay {
 public:
     TitleOverlay(const Platform& wrapped, TitleMenu& shown, SettingsStore& store, SoundOutput& sound)
-        : inner(wrapped), menu(shown), settingsStore(store), soundCard(sound), soundSetting(shown.settings().sound)
+        : inner(wrapped), menu(shown), settingsStore(store), soundCard(sound), applied(shown.settings())
     {
     }
 
@@ -45,7 +45,7 @@ private:
     TitleMenu& menu;
     SettingsStore& settingsStore;
     SoundOutput& soundCard;
-    bool soundSetting;
+    Settings applied;  // the settings as last used: a change applies what it changed
     StatusHud* hud = nullptr;
     ShownEdits edits;
     TitleChoice chosen;

@@ -14,13 +14,6 @@ constexpr int tagPadding = 2;
 constexpr int tagWidth = digitColumns * digitScale + 2 * tagPadding;
 constexpr int tagHeight = digitRows * digitScale + 2 * tagPadding;
 
-void fillBox(int left, int top, int width, int height, uint32_t colour)
-{
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-            putPixel(screen, x, y, colour);
-}
-
 // A black ring, then a white one, around the head: one of the two stands out on any background.
 void drawRing(int hx, int hy, int hr, ShownEdits& edits)
 {
@@ -44,8 +37,8 @@ void drawTag(int hx, int hy, int hr, int player, const Palette& palette, ShownEd
     const ScreenArea tag = headTagArea(hx, hy, hr);
     edits.save(tag);
     const Rgb& own = palette.players[player].overlay;
-    fillBox(tag.x, tag.y, tag.width, tag.height, mapColour(own.red, own.green, own.blue));
-    fillBox(tag.x + 1, tag.y + 1, tag.width - 2, tag.height - 2, mapColour(0, 0, 0));
+    fillArea(tag, mapColour(own.red, own.green, own.blue));
+    fillArea(ScreenArea{tag.x + 1, tag.y + 1, tag.width - 2, tag.height - 2}, mapColour(0, 0, 0));
     drawNumber(tag.x + tagPadding, tag.y + tagPadding, static_cast<uint32_t>(player + 1), digitScale,
                mapColour(255, 255, 255));
 }

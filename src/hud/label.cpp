@@ -1,7 +1,6 @@
 #include "hud/label.h"
 
 #include "hud/pixel_font.h"
-#include "platform/video.h"
 
 ScreenArea labelArea(int centreX, int top, std::string_view text, int scale)
 {
@@ -16,9 +15,7 @@ ScreenArea drawLabel(int centreX, int top, std::string_view text, int scale, uin
 {
     const ScreenArea area = labelArea(centreX, top, text, scale);
     edits.save(area);
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            putPixel(screen, x, y, panel);
+    fillArea(area, panel);
     drawText(centreX - textWidth(text, scale) / 2, top, text, scale, ink);
     return area;
 }

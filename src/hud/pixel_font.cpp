@@ -129,6 +129,15 @@ bool glyphPixel(char character, int column, int row)
     return ((glyphRowsOf[character - firstGlyph][row] >> (glyphColumns - 1 - column)) & 1) != 0;
 }
 
+std::string capitals(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 int textWidth(std::string_view text, int scale)
 {
     return text.empty() ? 0 : static_cast<int>(text.size()) * glyphAdvance(scale) - scale;

@@ -3,6 +3,7 @@
 // overlay), and text in 5 by 7 pixel capitals (the result screen, the title
 // screen, notices), each font pixel drawn as a square of `scale` screen pixels.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int digitColumns = 3;
@@ -33,6 +34,10 @@ constexpr int glyphAdvance(int scale)
 // Whether font pixel (column, row) of a character is lit. Small letters are drawn
 // as capitals; a character the font lacks is drawn as '?'.
 bool glyphPixel(char character, int column, int row);
+
+// The text with its small letters made capitals, as the font draws them: for text that is
+// shown and also compared or stored ("RETURN" for the key named "return").
+std::string capitals(std::string_view text);
 
 // The width of the text's pixels at this scale, without the gap after the last character.
 int textWidth(std::string_view text, int scale);

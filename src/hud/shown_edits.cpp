@@ -28,6 +28,15 @@ void fillRow(uint32_t* row, uint32_t colour, size_t count)
 
 }  // namespace
 
+void fillArea(const ScreenArea& area, uint32_t colour)
+{
+    const ScreenArea clipped = onScreen(area);
+    if (screenRows.pixels == nullptr)
+        return;
+    for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
+        fillRow(screenRows.row(y) + clipped.x, colour, static_cast<size_t>(clipped.width));
+}
+
 void ShownEdits::save(const ScreenArea& area)
 {
     const ScreenArea clipped = onScreen(area);

@@ -12,6 +12,9 @@ struct ScreenArea {
     int x, y, width, height;
 };
 
+// Paints the part of the area that lies on the screen in one colour (a panel, a box).
+void fillArea(const ScreenArea& area, uint32_t colour);
+
 class ShownEdits {
 public:
     // Keeps a copy of the part of the area that lies on the screen; the caller

@@ -48,13 +48,6 @@ OverlayColours overlayColours(const Palette& palette)
         mapColour(255, 255, 0), {mapped(palette.players[0].overlay), mapped(palette.players[1].overlay)}};
 }
 
-void fillBox(int left, int top, int width, int height, uint32_t colour)
-{
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-            putPixel(screen, x, y, colour);
-}
-
 int lineTop(int line)
 {
     return statusOverlayArea.y + padding + line * linePitch;
@@ -63,9 +56,9 @@ int lineTop(int line)
 // The player's colour as a square; hollow once the player is out.
 void drawSwatch(int left, int top, uint32_t colour, bool filled, uint32_t panel)
 {
-    fillBox(left, top, lineHeight, lineHeight, colour);
+    fillArea(ScreenArea{left, top, lineHeight, lineHeight}, colour);
     if (!filled)
-        fillBox(left + 2, top + 2, lineHeight - 4, lineHeight - 4, panel);
+        fillArea(ScreenArea{left + 2, top + 2, lineHeight - 4, lineHeight - 4}, panel);
 }
 
 void drawDiamond(int left, int top, uint32_t colour)
@@ -73,7 +66,7 @@ void drawDiamond(int left, int top, uint32_t colour)
     const int half = lineHeight / 2;
     for (int row = 0; row < lineHeight; ++row) {
         const int reach = row < half ? row : lineHeight - 1 - row;
-        fillBox(left + half - 1 - reach, top + row, 2 * reach + 2, 1, colour);
+        fillArea(ScreenArea{left + half - 1 - reach, top + row, 2 * reach + 2, 1}, colour);
     }
 }
 
@@ -84,7 +77,8 @@ void drawPlayerLine(int index, const Player& player, const OverlayColours& colou
     const int damage = std::clamp(player.damageLevel(), 0, damageBlocks);
     for (int block = 0; block < damageBlocks; ++block) {
         const OverlayPoint corner = damageBlockPoint(index, block);
-        fillBox(corner.x, corner.y, blockWidth, lineHeight, block < damage ? colours.blockDamage : colours.blockEmpty);
+        fillArea(ScreenArea{corner.x, corner.y, blockWidth, lineHeight},
+                 block < damage ? colours.blockDamage : colours.blockEmpty);
     }
     const uint32_t followers = static_cast<uint32_t>(std::max(player.getFollowerCount(), 0));
     drawNumber(statusOverlayArea.x + followersLeft, top, std::min(followers, largestFollowerCountShown), fontScale,
@@ -108,14 +102,15 @@ OverlayPoint chargedMarkPoint(int player)
 void drawStatusOverlay(const GameState& game, const SessionScore& score, const Palette& palette)
 {
     const OverlayColours colours = overlayColours(palette);
-    fillBox(statusOverlayArea.x, statusOverlayArea.y, statusOverlayArea.width, statusOverlayArea.height, colours.panel);
+    fillArea(statusOverlayArea, colours.panel);
     if (game.players != nullptr)
         for (int index = 0; index < playerCount; ++index)
             drawPlayerLine(index, game.players[index], colours);
     const int top = lineTop(2);
     // A rule sets the score apart from the players' lines.
-    fillBox(statusOverlayArea.x + padding, top - (linePitch - lineHeight) / 2 - 1,
-            statusOverlayArea.width - 2 * padding, 1, colours.blockEmpty);
+    fillArea(ScreenArea{statusOverlayArea.x + padding, top - (linePitch - lineHeight) / 2 - 1,
+                        statusOverlayArea.width - 2 * padding, 1},
+             colours.blockEmpty);
     for (int index = 0; index < playerCount; ++index) {
         const int left = statusOverlayArea.x + (index == 0 ? swatchLeft : secondScoreLeft);
         drawSwatch(left, top, colours.player[index], true, colours.panel);

@@ -1,6 +1,7 @@
 #include "settings/key_names.h"
 
 #include "core/keys.h"
+#include "hud/pixel_font.h"
 
 #include <array>
 
@@ -69,11 +70,7 @@ std::string_view keyNameOf(int code)
 
 std::string shownKeyName(int code)
 {
-    std::string name(keyNameOf(code));
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return name;
+    return capitals(keyNameOf(code));
 }
 
 std::string whyKeyCannotPlay(int code)

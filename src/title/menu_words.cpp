@@ -33,12 +33,3 @@ bool isTextField(TitleItem item)
     return item == TitleItem::serverField || item == TitleItem::roomField || item == TitleItem::portField ||
            item == TitleItem::addressField;
 }
-
-std::string capitals(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}

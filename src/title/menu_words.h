@@ -1,11 +1,7 @@
 #pragma once
 // What the title screen's menu says and what it does share: the online forms'
-// headings, explanations and actions, which items are text fields, and text in
-// the font's capitals.
+// headings, explanations and actions, and which items are text fields.
 #include "title/title_menu.h"
-
-#include <string>
-#include <string_view>
 
 // One form of PLAY ONLINE.
 struct FormWords {
@@ -20,6 +16,3 @@ struct FormWords {
 const FormWords& formWordsOf(TitleItem form);
 
 bool isTextField(TitleItem item);
-
-// The text with its small letters made capitals.
-std::string capitals(std::string_view text);

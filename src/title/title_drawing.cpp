@@ -7,13 +7,6 @@ namespace {
 
 constexpr int textMargin = 16;  // from a row's left edge to its text, when not centred
 
-void fill(const ScreenArea& area, uint32_t colour)
-{
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            putPixel(screen, x, y, colour);
-}
-
 }  // namespace
 
 void drawTitleMenu(const TitleMenu& menu, ShownEdits& edits)
@@ -21,8 +14,8 @@ void drawTitleMenu(const TitleMenu& menu, ShownEdits& edits)
     const ScreenArea panel = menu.panelArea();
     edits.save(panel);
     const int border = 2;
-    fill(panel, mapColour(110, 110, 110));
-    fill(ScreenArea{panel.x + border, panel.y + border, panel.width - 2 * border, panel.height - 2 * border},
+    fillArea(panel, mapColour(110, 110, 110));
+    fillArea(ScreenArea{panel.x + border, panel.y + border, panel.width - 2 * border, panel.height - 2 * border},
          mapColour(0, 0, 0));
     for (const ShownLine& line : menu.shownLines()) {
         const uint32_t ink = line.role == LineRole::heading       ? mapColour(255, 255, 255)
@@ -32,7 +25,7 @@ void drawTitleMenu(const TitleMenu& menu, ShownEdits& edits)
                              : line.role == LineRole::hint        ? mapColour(140, 140, 140)
                                                                   : mapColour(190, 190, 190);
         if (line.role == LineRole::focusedItem)
-            fill(line.area, mapColour(255, 255, 255));
+            fillArea(line.area, mapColour(255, 255, 255));
         const int width = textWidth(line.text, line.scale);
         const int x = line.centred ? line.area.x + (line.area.width - width) / 2 : line.area.x + textMargin;
         const int y = line.area.y + (line.area.height - glyphRows * line.scale) / 2;

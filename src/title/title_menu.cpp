@@ -2,6 +2,7 @@
 // screens opened and left, the values changed, the text typed, the key learnt.
 #include "title/title_menu.h"
 
+#include "hud/pixel_font.h"
 #include "online/room_code.h"
 #include "settings/key_names.h"
 #include "title/menu_words.h"
@@ -311,8 +312,10 @@ void TitleMenu::learnKey(const MenuInput& input)
     message = who + "'S KEY IS NOW " + shownKeyName(key) + ".";
 }
 
-TitleChoice TitleMenu::chose(TitleAction action) const
+TitleChoice TitleMenu::chose(TitleAction action)
 {
+    // What the message said was of the game before (a failure); the game chosen now is another.
+    message.clear();
     TitleChoice choice;
     choice.action = action;
     choice.level = level;

@@ -120,7 +120,7 @@ public:
 
     // The kept matches, newest first, for the kept screen.
     void setKeptMatches(std::vector<KeptMatch> matches);
-    // A line shown under the items until the screen changes (a failure, a hint).
+    // A line shown under the items until the screen changes or a game is chosen (a failure, a hint).
     void setMessage(std::string text) { message = std::move(text); }
     // What a text field holds to begin with (the port a hosted game usually waits on).
     void setField(TitleItem field, std::string text);
@@ -157,7 +157,7 @@ private:
     void go(TitleChoice& choice);
     std::string* fieldText(TitleItem field);
     std::vector<TitleItem> formFields() const;
-    TitleChoice chose(TitleAction action) const;
+    TitleChoice chose(TitleAction action);
 
     Settings chosen;
     bool settingsChanged = false;

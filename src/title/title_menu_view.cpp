@@ -1,6 +1,7 @@
 // What the title screen's menu shows, and where: each screen's items and their
 // words, the lines of text, and the rows they take on the screen.
 #include "core/geometry.h"
+#include "hud/label.h"
 #include "hud/pixel_font.h"
 #include "settings/key_names.h"
 #include "title/menu_words.h"
@@ -31,27 +32,10 @@ size_t columnsAt(int scale, int width)
     return static_cast<size_t>((width - 2 * margin + scale) / glyphAdvance(scale));
 }
 
-// The text broken into lines of at most `columns` characters, at spaces.
-std::vector<std::string> wrapped(const std::string& text, size_t columns)
+// The text broken at spaces into lines that fit a row of the panel.
+std::vector<std::string> wrapped(std::string_view text, int width)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(at, end - at);
-        if (!line.empty() && line.size() + 1 + word.size() > columns) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        at = end + 1;
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    return wrapText(text, textScale, width - 2 * margin);
 }
 
 std::string padded(std::string text, size_t width)
@@ -236,11 +220,10 @@ std::string TitleMenu::heading() const
 std::vector<std::string> TitleMenu::textLines() const
 {
     const int width = itemScale() == textScale ? wideWidth : narrowWidth;
-    const size_t columns = columnsAt(textScale, width);
     std::vector<std::string> lines;
     const auto add = [&](const std::string& paragraph) {
-        for (const std::string& line : wrapped(paragraph, columns))
-            lines.push_back(line);
+        for (std::string& line : wrapped(paragraph, width))
+            lines.push_back(std::move(line));
     };
     switch (shownScreen) {
         case TitleScreen::menu:
@@ -284,8 +267,8 @@ std::vector<std::string> TitleMenu::textLines() const
             add("WHITE PICKUPS BECOME FOLLOWERS, PINK ONES MEND DAMAGE. LEAD WITH 31 FOLLOWERS OR MORE AND YOU "
                 "ARE CHARGED: YOU TAKE NO MORE DAMAGE.");
             lines.emplace_back();
-            add("P PAUSES AND PLAYS ON. H SHOWS THE STATUS. F11 FULLSCREEN. ESCAPE ENDS THE GAME AND COMES BACK "
-                "HERE.");
+            add("P PAUSES AND PLAYS ON. H SHOWS THE STATUS. M TURNS THE SOUND OFF AND ON.");
+            add("F11 FULLSCREEN. ESCAPE ENDS THE GAME AND COMES BACK HERE.");
             break;
         }
         case TitleScreen::settings:
@@ -341,7 +324,7 @@ std::vector<ShownLine> TitleMenu::shownLines() const
         top += rowHeight(scale);
     }
     top += gap;
-    for (const std::string& text : wrapped(message, columnsAt(textScale, width)))
+    for (const std::string& text : wrapped(message, width))
         addText(LineRole::message, text);
     top += gap;
     addText(LineRole::hint, hint());

@@ -4,9 +4,13 @@
 #include "desktop/title_games.h"
 
 #include "desktop/play_game.h"
+#include "io/refusal.h"
 #include "support/one_line.h"
+#include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -126,6 +130,34 @@ TEST(TitleGames, WhatWasTypedIsCheckedAsTheCommandLineChecksIt)
         EXPECT_TRUE(isOneLine(error)) << error;
         EXPECT_EQ(error.rfind("cannot start that game: ", 0), 0u) << error;
         EXPECT_NE(error.find(bad.named), std::string::npos) << error;
+    }
+}
+
+TEST(TitleGames, AKeptMatchThatCannotBeWatchedIsRefusedAndTheProgramGoesOn)
+{
+    const struct {
+        std::string text;
+        std::string named;
+    } bads[] = {
+        {"# ringmote recording\n# seed 5\n10 1\nnot a line of keys\n# frames 40\n", ":4:"},
+        {"# ringmote recording\n10 1\n# frames 40\n", "names no seed"},
+    };
+    SoundOutput sound("ringmote");
+    for (const auto& bad : bads) {
+        SCOPED_TRACE(bad.named);
+        ScratchFile kept;
+        std::ofstream(kept.path) << bad.text;
+        TitleChoice choice = choiceOf(TitleAction::watchKept);
+        choice.keptPath = kept.path;
+        GameOptions game;
+        std::string error;
+        ASSERT_TRUE(titleGameOptions(choice, Settings{}, GameOptions{}, game, error)) << error;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(playGame(game, sound), exitRefused);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "ringmote: " + lastReportedLine() + "\n");
+        EXPECT_TRUE(isOneLine(lastReportedLine())) << said;
+        EXPECT_NE(said.find(bad.named), std::string::npos) << said;
     }
 }
 

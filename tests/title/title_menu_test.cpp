@@ -189,6 +189,18 @@ TEST(TitleMenu, AFormWithAnEmptyFieldSaysSoAndPutsTheTypingThere)
     EXPECT_EQ(keys(menu, "E").server.size(), TitleMenu::longestField);
 }
 
+TEST(TitleMenu, AGameChosenTakesAwayTheMessageOfTheGameBefore)
+{
+    TitleMenu menu{Settings{}};
+    keys(menu, "DDEUUE");  // JOIN A GAME BY ITS ADDRESS...
+    type(menu, "192.0.2.7");
+    // The title screen names a game that failed; the form stays, for another try.
+    menu.setMessage("THAT GAME ENDED: NO ANSWER");
+    EXPECT_EQ(keys(menu, "E").action, TitleAction::joinGame);
+    EXPECT_EQ(menu.screen(), TitleScreen::form);
+    EXPECT_EQ(menu.shownMessage(), "");
+}
+
 TEST(TitleMenu, ThePointerFocusesTheItemUnderItAndAClickChoosesIt)
 {
     TitleMenu menu{Settings{}};

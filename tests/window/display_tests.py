@@ -1,6 +1,7 @@
 """The window as a player sees it, under Xvfb: the size it opens at on small and
-large screens, fullscreen with F11 and Alt+Return, the pause, and the palette and
-head markers, which change what is shown but never the game's trace.
+large screens, fullscreen with F11 and Alt+Return (kept when the title screen
+changes another setting), the pause, and the palette and head markers, which
+change what is shown but never the game's trace.
 
 Usage: display_tests.py CASE PATH_TO_RINGMOTE PATH_TO_RINGMOTE_REPLAY
 """
@@ -263,6 +264,37 @@ def case_fullscreen_from_the_settings():
                 fail("F11 changed the settings file")
         session.hold_key("Escape", 0.15)
         code = session.wait_for_exit(5.0, "Escape was held")
+        if code != 0:
+            fail("Escape should end the game with status 0, got %s" % describe_status(code))
+
+
+def case_fullscreen_outlasts_another_setting():
+    with Session(GAME) as session:
+        window, manager = start_with(session, ["--title"])
+        settings = os.path.join(session.scratch, "config", "ringmote", "settings")
+        try:
+            # The pointer low on the left, off the menu in the window and in fullscreen alike.
+            run_tool(["xdotool", "mousemove", "--window", str(window), "20", "740"], session.env())
+            run_tool(["xdotool", "key", "F11"], session.env())
+            wait_for_geometry(session, window, (1280, 1024), 5.0, "F11 on the title screen")
+            time.sleep(0.3)
+            # SETTINGS..., down to COLOURS, changed: a setting other than fullscreen, saved at once.
+            run_tool(["xdotool", "key", "--delay", "150"] + ["Down"] * 5 + ["Return", "Down", "Down", "Right"],
+                     session.env())
+            deadline = time.monotonic() + 5.0
+            while not (os.path.exists(settings) and "palette = colour-blind" in read(settings).decode()):
+                session.require_running("while changing the colours")
+                if time.monotonic() > deadline:
+                    fail("the colours' change was not saved in %s" % settings)
+                time.sleep(0.1)
+            time.sleep(0.5)
+            if geometry(session, window)[2:] != (1280, 1024) or manager.requests != ["add"]:
+                fail("changing the colours took the window out of F11's fullscreen: %s, requests %s"
+                     % (geometry(session, window), manager.requests))
+        finally:
+            manager.close()
+        run_tool(["xdotool", "key", "--delay", "150", "Escape", "Escape"], session.env())
+        code = session.wait_for_exit(5.0, "Escape on the settings and on the menu")
         if code != 0:
             fail("Escape should end the game with status 0, got %s" % describe_status(code))
 
