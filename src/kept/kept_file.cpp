@@ -100,10 +100,15 @@ bool KeptFile::finish(int32_t lastFrame, std::string& error)
         const std::string target = folder + "/" + keptName(now, clash);
         // link fails rather than replace a match already kept under that name.
         bool named = ::link(partialPath.c_str(), target.c_str()) == 0;
-        // A file system without hard links: renamed instead, after making sure the name is free.
-        struct stat taken;
-        if (!named && errno != EEXIST && ::stat(target.c_str(), &taken) != 0 && errno == ENOENT)
-            named = std::rename(partialPath.c_str(), target.c_str()) == 0;
+        bool taken = !named && errno == EEXIST;
+        if (!named && !taken) {
+            // A file system without hard links: renamed instead, after making sure the name is free.
+            struct stat existing;
+            if (::stat(target.c_str(), &existing) == 0)
+                taken = true;
+            else if (errno == ENOENT)
+                named = std::rename(partialPath.c_str(), target.c_str()) == 0;
+        }
         if (named) {
             ::unlink(partialPath.c_str());
             syncPath(folder, O_RDONLY | O_DIRECTORY);
@@ -111,7 +116,7 @@ bool KeptFile::finish(int32_t lastFrame, std::string& error)
             pruneKeptMatches(folder);
             return true;
         }
-        if (errno != EEXIST)
+        if (!taken)
             break;
     }
     failure = "this match is not kept: cannot name it in " + quoted(folder) + ": " + std::strerror(errno);

@@ -15,10 +15,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+// A file system without hard links (FAT, some network shares): while this is set, link()
+// fails for the keeper as it does there.
+bool hardLinksRefused = false;
+
+extern "C" int link(const char* from, const char* to)
+{
+    if (hardLinksRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
 
 namespace {
 
@@ -207,6 +223,30 @@ TEST_F(KeptMatches, AKeptFileTakesFramesAndScoreFromItsCallerOrIsDiscarded)
     EXPECT_FALSE(discarded.keeping());
     EXPECT_EQ(files().size(), 1u);
     EXPECT_EQ(listKeptMatches(folder).size(), 1u);
+}
+
+TEST_F(KeptMatches, AMatchEndingInTheSecondOfAnotherIsKeptBesideItWithoutHardLinksToo)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "without hard links" : "with hard links");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // Matches already kept under this second's name and the next two's, whenever finish comes.
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        for (int64_t second = now; second < now + 3; ++second)
+            std::ofstream(folder + "/" + keptName(second, 0)) << "# ringmote recording\n";
+        KeptFile kept(folder);
+        std::string error;
+        ASSERT_TRUE(kept.start(seed, "two-players", error)) << error;
+        kept.addFrame(3, FrameInput{}, MatchState::Playing, 0);
+        hardLinksRefused = refused;
+        const bool finished = kept.finish(3, error);
+        hardLinksRefused = false;
+        ASSERT_TRUE(finished) << error;
+        EXPECT_EQ(files().size(), 4u);  // the three before it, and this one under a number of its own
+        EXPECT_EQ(fs::path(kept.keptPath()).filename().string().find(".ringmote"), std::string::npos);
+        EXPECT_EQ(listKeptMatches(folder).size(), 1u);  // the three before are no complete recordings
+    }
 }
 
 TEST_F(KeptMatches, PartialFilesOfGamesNoLongerRunningAreCleared)
