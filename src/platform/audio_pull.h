@@ -1,7 +1,7 @@
 #pragma once
 // What the two ports' sound cards share (included by platform/sdl/ and
 // platform/web/ only, which see SDL's headers): the fill hook behind SDL's
-// callback, and the spec asked for.
+// callback, and the sound format asked for.
 #include "platform/audio_output.h"
 
 #include <SDL.h>

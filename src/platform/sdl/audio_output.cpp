@@ -43,7 +43,7 @@ bool openAudioOutput(int sampleRate, int bufferFrames, AudioFill fill, void* con
     int opened = 0;
     {
         const QuietStandardError quiet;
-        // No spec back: SDL converts to whatever the device takes.
+        // No format asked back: SDL converts to whatever the device takes.
         opened = SDL_OpenAudio(&wanted, nullptr);
     }
     if (opened < 0) {
