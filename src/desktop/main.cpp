@@ -46,5 +46,17 @@ int main(int argc, char** argv)
     options.keepMatches = options.keepMatches && settings.keepMatches;
     options.firstKey = settings.firstKey;
     options.secondKey = settings.secondKey;
-    return playGame(options, sound);
+    const bool mutedBefore = sound.muted();
+    int status = playGame(options, sound);
+    // M in the game turned the sound off or on: the settings file keeps it (a bad one kept aside).
+    if (sound.muted() != mutedBefore && !settingsPath().empty()) {
+        Settings kept = settings;
+        kept.sound = !sound.muted();
+        std::string saveError;
+        if (!saveSettings(settingsPath(), kept, !loaded.problem.empty(), saveError)) {
+            reportLine("ringmote", saveError);
+            status = status == 0 ? exitFailed : status;
+        }
+    }
+    return status;
 }

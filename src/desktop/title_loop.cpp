@@ -70,7 +70,11 @@ int runTitleScreen(const GameOptions& started, const LoadedSettings& loaded, Sou
             menu.setMessage(error);
             continue;
         }
+        const bool mutedBefore = sound.muted();
         const int status = playGame(game, sound);
+        // M in the game turned the sound off or on: the settings keep it, saved as the menu shows again.
+        if (sound.muted() != mutedBefore)
+            menu.keepSound(!sound.muted());
         if (caughtStopSignal() != 0)
             return status != 0 ? status : 128 + caughtStopSignal();
         if (status != 0)

@@ -141,7 +141,7 @@ bool parseSettings(std::string_view text, Settings& settings, std::string& error
 std::string formatSettings(const Settings& settings)
 {
     const auto yesNo = [](bool flag) { return flag ? "yes" : "no"; };
-    std::string text = "# Ringmote's settings, as the title screen keeps them.\n";
+    std::string text = "# Ringmote's settings, as the title screen and M keep them.\n";
     text += "first-key = " + std::string(keyNameOf(settings.firstKey)) + "\n";
     text += "second-key = " + std::string(keyNameOf(settings.secondKey)) + "\n";
     text += "palette = " + std::string(settings.palette->name) + "\n";

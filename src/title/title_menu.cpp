@@ -29,6 +29,14 @@ void TitleMenu::setField(TitleItem field, std::string text)
         *value = std::move(text);
 }
 
+void TitleMenu::keepSound(bool on)
+{
+    if (chosen.sound == on)
+        return;
+    chosen.sound = on;
+    settingsChanged = true;
+}
+
 bool TitleMenu::takeSettingsChange()
 {
     const bool changed = settingsChanged;

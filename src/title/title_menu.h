@@ -128,6 +128,8 @@ public:
     bool takeSettingsChange();
 
     const Settings& settings() const { return chosen; }
+    // The sound on or off as M left it in a game: a change of the settings, to be used and saved.
+    void keepSound(bool on);
     TitleScreen screen() const { return shownScreen; }
     const std::string& shownMessage() const { return message; }
     // The screen shown, line by line, and the panel behind it.

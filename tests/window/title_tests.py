@@ -227,6 +227,43 @@ def case_settings_saved_and_a_bad_file_kept_aside():
         print("a bad settings file named, the defaults used, a change saved and the bad file kept aside")
 
 
+def case_m_is_kept_in_the_settings():
+    """M in a game turns the sound off or on for the next runs too; --mute is for its run alone."""
+    with Session(GAME) as session:
+        settings = os.path.join(session.scratch, "config", "ringmote", "settings")
+        session.start_xvfb()
+        session.start_game(["--mute"])
+        window = session.find_window()
+        wait_for_first_frame(session, window)
+        press(session, "Escape")
+        expect_exit_0(session, "Escape after --mute")
+        if os.path.exists(settings):
+            fail("--mute alone wrote the settings: %r" % read_lines(settings))
+        session.start_game([])
+        window = session.find_window()
+        wait_for_first_frame(session, window)
+        press(session, "m", "Escape")
+        expect_exit_0(session, "M, then Escape")
+        if not os.path.exists(settings) or "sound = no" not in read_lines(settings):
+            fail("M did not keep the sound off in the settings\n%s" % session.game_output())
+        # From the title screen: a game of two players, M turns the sound on again, Escape back to the menu.
+        session.start_game(["--title"])
+        window = session.find_window()
+        wait_for(session, window, menu_shown, "the menu")
+        press(session, "Return")
+        wait_for(session, window, lambda picture: not menu_shown(picture), "the game of two players")
+        press(session, "m", "Escape")
+        wait_for(session, window, menu_shown, "the menu after the game")
+        deadline = time.monotonic() + 5.0
+        while "sound = yes" not in read_lines(settings):
+            if time.monotonic() > deadline:
+                fail("M in a game from the title screen was not kept: %r" % read_lines(settings))
+            time.sleep(0.05)
+        press(session, "Escape")
+        expect_exit_0(session, "Escape on the menu")
+        print("M kept in the settings from a game and from the title screen; --mute alone wrote nothing")
+
+
 def case_hosting_from_the_title_plays_and_comes_back():
     import online_tests
     with Session(GAME) as session:
